@@ -16,8 +16,8 @@ class SoundOutput;
 // A modal message box as a form: its text, its icon and one OK button.
 class MessageBoxForm : public Form {
  public:
-  MessageBoxForm(Application& app, Form* owner, const std::string& text,
-                 const std::string& caption, MessageIcon icon);
+  MessageBoxForm(Application& app, Form* owner, const std::string& text, const std::string& caption,
+                 MessageIcon icon);
   const std::string& Text() const { return textLabel_.Caption(); }
   MessageIcon Icon() const { return icon_; }
   Button& OkButton() { return okButton_; }
@@ -30,7 +30,7 @@ class MessageBoxForm : public Form {
 
 // The application object: title, the list of live forms (a view watches it to create and
 // destroy windows), modal boxes and the standard error box for exceptions that leave an event
-// handler.
+// handler. It must outlive its forms.
 class Application {
  public:
   Application(EventLoop& loop, SoundOutput& sound);
@@ -46,8 +46,13 @@ class Application {
 
   Form* MainForm() const { return mainForm_; }
   const std::vector<Form*>& Forms() const { return forms_; }
+  // The innermost form in ShowModal, or nullptr; only it takes the user's input.
+  Form* ModalForm() const { return modalForms_.empty() ? nullptr : modalForms_.back(); }
 
-  // Watchers of forms coming and going (a view binds windows to them).
+  // Watchers of forms coming and going (a view binds windows to them). When `created` runs, only
+  // the Form base exists: the controls of a derived form are made afterwards. A view should
+  // therefore subscribe to the form and build its window when the form is first shown (the
+  // form notifies its observers when Showing changes).
   struct FormWatcher {
     std::function<void(Form&)> created;    // after the form's constructor registered it
     std::function<void(Form&)> destroyed;  // before the form goes away
@@ -55,19 +60,22 @@ class Application {
   int WatchForms(FormWatcher watcher);
   void UnwatchForms(int token);
 
-  // Shows a modal box and returns when the user has closed it (mrOk).
+  // Shows a modal box owned by the main form and returns when the user has closed it: mrOk,
+  // or mrCancel when it was closed otherwise. An empty caption shows the title.
   int MessageBox(const std::string& text, const std::string& caption, MessageIcon icon);
 
   // The loop's default handler: the exception's message in a modal error box.
   void ShowException(const std::exception& error);
 
-  // Runs the loop until the main form is closed.
+  // Runs the loop until the main form is closed; showing the main form is the caller's part.
   void Run();
 
   // Called by Form; not for the program's own code.
   void FormCreated(Form& form);
   void FormDestroyed(Form& form);
   void MainFormClosed();
+  void ModalStarted(Form& form);
+  void ModalEnded(Form& form);
 
  private:
   EventLoop& loop_;
@@ -75,6 +83,7 @@ class Application {
   std::string title_;
   Form* mainForm_ = nullptr;
   std::vector<Form*> forms_;
+  std::vector<Form*> modalForms_;
   std::map<int, FormWatcher> watchers_;
   int nextToken_ = 1;
 };
