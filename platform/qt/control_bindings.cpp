@@ -7,7 +7,8 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
+
+#include <tuple>
 
 #include "platform/qt/bevel_panel.h"
 #include "platform/qt/gauge_widget.h"
@@ -19,16 +20,20 @@ ControlBinding::ControlBinding(Control& control, QWidget& widget)
     : control_(control), widget_(widget), subscription_(control, [this] { Sync(); }) {}
 
 void ControlBinding::Sync() {
-  ApplyFont(widget_, control_.GetFont(), GreyWhenDisabled());
-  ApplyBackground(widget_, control_.GetColor());
+  if (font_.Changed(control_.GetFont())) ApplyFont(widget_, control_.GetFont(), GreyWhenDisabled());
+  if (background_.Changed(control_.GetColor())) ApplyBackground(widget_, control_.GetColor());
   SyncContent();
+  if (const QRect geometry = Geometry(); geometry_.Changed(geometry)) widget_.setGeometry(geometry);
+  if (enabled_.Changed(control_.Enabled())) widget_.setEnabled(control_.Enabled());
+  if (visible_.Changed(control_.Visible())) widget_.setVisible(control_.Visible());
+}
+
+QRect ControlBinding::Geometry() const {
   const Bounds& bounds = control_.GetBounds();
   // A control without a size takes the size of its content (a label's caption).
   const QSize size = bounds.width == 0 && bounds.height == 0 ? widget_.sizeHint()
                                                              : QSize(bounds.width, bounds.height);
-  widget_.setGeometry(bounds.left, bounds.top, size.width(), size.height());
-  widget_.setEnabled(control_.Enabled());
-  widget_.setVisible(control_.Visible());
+  return QRect(QPoint(bounds.left, bounds.top), size);
 }
 
 namespace {
@@ -37,186 +42,188 @@ QString ToQString(const std::string& utf8) {
   return QString::fromStdString(utf8);
 }
 
-class LabelBinding final : public ControlBinding {
+class LabelBinding final : public BindingOf<Label, QLabel> {
  public:
-  LabelBinding(Label& label, QWidget& parent) : LabelBinding(label, *new QLabel(&parent)) {}
+  LabelBinding(Label& label, QWidget& parent, QtEventLoop&) : BindingOf(label, parent) {
+    view_.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
 
  private:
-  LabelBinding(Label& label, QLabel& widget)
-      : ControlBinding(label, widget), label_(label), widget_(widget) {}
   void SyncContent() override {
-    widget_.setText(ToQString(label_.Caption()));
-    widget_.setWordWrap(label_.WordWrap());
-    widget_.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (caption_.Changed(model_.Caption())) view_.setText(ToQString(model_.Caption()));
+    if (wordWrap_.Changed(model_.WordWrap())) view_.setWordWrap(model_.WordWrap());
   }
-  Label& label_;
-  QLabel& widget_;
+  Shown<std::string> caption_;
+  Shown<bool> wordWrap_;
 };
 
-class PanelBinding final : public ControlBinding {
+class PanelBinding final : public BindingOf<Panel, BevelPanel> {
  public:
-  PanelBinding(Panel& panel, QWidget& parent) : PanelBinding(panel, *new BevelPanel(&parent)) {}
+  PanelBinding(Panel& panel, QWidget& parent, QtEventLoop&) : BindingOf(panel, parent) {}
 
  private:
-  PanelBinding(Panel& panel, BevelPanel& widget)
-      : ControlBinding(panel, widget), panel_(panel), widget_(widget) {}
   void SyncContent() override {
-    widget_.SetBevels(panel_.BevelInner(), panel_.BevelOuter());
-    widget_.SetCaption(ToQString(panel_.Caption()));
+    if (bevels_.Changed({model_.BevelInner(), model_.BevelOuter()})) {
+      view_.SetBevels(model_.BevelInner(), model_.BevelOuter());
+    }
+    if (caption_.Changed(model_.Caption())) view_.SetCaption(ToQString(model_.Caption()));
   }
-  Panel& panel_;
-  BevelPanel& widget_;
+  Shown<std::pair<Bevel, Bevel>> bevels_;
+  Shown<std::string> caption_;
 };
 
-class ButtonBinding final : public ControlBinding {
+class ButtonBinding final : public BindingOf<Button, QPushButton> {
  public:
-  ButtonBinding(Button& button, QWidget& parent, QtEventLoop& loop)
-      : ButtonBinding(button, *new QPushButton(&parent), loop) {}
-
- private:
-  ButtonBinding(Button& button, QPushButton& widget, QtEventLoop& loop)
-      : ControlBinding(button, widget), button_(button), widget_(widget) {
+  ButtonBinding(Button& button, QWidget& parent, QtEventLoop& loop) : BindingOf(button, parent) {
     // Enter and Esc belong to the form, which knows its default and cancel buttons.
-    widget_.setAutoDefault(false);
-    QObject::connect(&widget_, &QPushButton::clicked,
-                     [this, &loop] { loop.Deliver([this] { button_.Click(); }); });
+    view_.setAutoDefault(false);
+    QObject::connect(&view_, &QPushButton::clicked,
+                     [this, &loop] { loop.Deliver([this] { model_.Click(); }); });
   }
-  void SyncContent() override { widget_.setText(ToQString(button_.Caption())); }
+
+ private:
+  void SyncContent() override {
+    if (caption_.Changed(model_.Caption())) view_.setText(ToQString(model_.Caption()));
+  }
   bool GreyWhenDisabled() const override { return true; }
-  Button& button_;
-  QPushButton& widget_;
+  Shown<std::string> caption_;
 };
 
-class CheckBoxBinding final : public ControlBinding {
+// The box's tick and an edit's text may have been changed by the user in the widget itself, so
+// the model is held against what the widget shows, not against what it was last given.
+class CheckBoxBinding final : public BindingOf<CheckBox, QCheckBox> {
  public:
   CheckBoxBinding(CheckBox& checkBox, QWidget& parent, QtEventLoop& loop)
-      : CheckBoxBinding(checkBox, *new QCheckBox(&parent), loop) {}
-
- private:
-  CheckBoxBinding(CheckBox& checkBox, QCheckBox& widget, QtEventLoop& loop)
-      : ControlBinding(checkBox, widget), checkBox_(checkBox), widget_(widget) {
+      : BindingOf(checkBox, parent) {
     // Qt has already toggled the box; the model decides, and the box shows what it decided.
-    QObject::connect(&widget_, &QCheckBox::clicked, [this, &loop] {
-      loop.Deliver([this] { checkBox_.Click(); });
+    QObject::connect(&view_, &QCheckBox::clicked, [this, &loop] {
+      loop.Deliver([this] { model_.Click(); });
       Sync();
     });
   }
-  void SyncContent() override { widget_.setChecked(checkBox_.Checked()); }
-  bool GreyWhenDisabled() const override { return true; }
-  CheckBox& checkBox_;
-  QCheckBox& widget_;
-};
-
-class EditBinding final : public ControlBinding {
- public:
-  EditBinding(Edit& edit, QWidget& parent) : EditBinding(edit, *new QLineEdit(&parent)) {}
 
  private:
-  EditBinding(Edit& edit, QLineEdit& widget)
-      : ControlBinding(edit, widget), edit_(edit), widget_(widget) {}
   void SyncContent() override {
-    const QString text = ToQString(edit_.Text());
-    if (widget_.text() != text) widget_.setText(text);
+    if (view_.isChecked() != model_.Checked()) view_.setChecked(model_.Checked());
   }
-  Edit& edit_;
-  QLineEdit& widget_;
+  bool GreyWhenDisabled() const override { return true; }
+};
+
+class EditBinding final : public BindingOf<Edit, QLineEdit> {
+ public:
+  EditBinding(Edit& edit, QWidget& parent, QtEventLoop&) : BindingOf(edit, parent) {}
+
+ private:
+  void SyncContent() override {
+    const QString text = ToQString(model_.Text());
+    if (view_.text() != text) view_.setText(text);
+  }
 };
 
 // The log: lines are only ever appended or all cleared, so only the new ones are drawn.
-class MemoBinding final : public ControlBinding {
+class MemoBinding final : public BindingOf<Memo, QPlainTextEdit> {
  public:
-  MemoBinding(Memo& memo, QWidget& parent) : MemoBinding(memo, *new QPlainTextEdit(&parent)) {}
+  MemoBinding(Memo& memo, QWidget& parent, QtEventLoop&) : BindingOf(memo, parent) {
+    view_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
 
  private:
-  MemoBinding(Memo& memo, QPlainTextEdit& widget)
-      : ControlBinding(memo, widget), memo_(memo), widget_(widget) {
-    widget_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  }
   void SyncContent() override {
-    widget_.setReadOnly(memo_.ReadOnly());
-    if (memo_.ReadOnly()) {
-      widget_.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    if (readOnly_.Changed(model_.ReadOnly())) {
+      view_.setReadOnly(model_.ReadOnly());
+      if (model_.ReadOnly()) {
+        view_.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+      }
     }
-    widget_.setVerticalScrollBarPolicy(memo_.VerticalScrollBar() ? Qt::ScrollBarAlwaysOn
-                                                                 : Qt::ScrollBarAlwaysOff);
-    widget_.setLineWrapMode(memo_.WordWrap() ? QPlainTextEdit::WidgetWidth
-                                             : QPlainTextEdit::NoWrap);
-    const auto& lines = memo_.Lines();
+    if (verticalScrollBar_.Changed(model_.VerticalScrollBar())) {
+      view_.setVerticalScrollBarPolicy(model_.VerticalScrollBar() ? Qt::ScrollBarAlwaysOn
+                                                                  : Qt::ScrollBarAlwaysOff);
+    }
+    if (wordWrap_.Changed(model_.WordWrap())) {
+      view_.setLineWrapMode(model_.WordWrap() ? QPlainTextEdit::WidgetWidth
+                                              : QPlainTextEdit::NoWrap);
+    }
+    const auto& lines = model_.Lines();
     if (lines.size() < shownLines_) {
-      widget_.clear();
+      view_.clear();
       shownLines_ = 0;
     }
     for (; shownLines_ < lines.size(); ++shownLines_) {
-      widget_.appendPlainText(ToQString(lines[shownLines_]));
+      view_.appendPlainText(ToQString(lines[shownLines_]));
     }
   }
-  Memo& memo_;
-  QPlainTextEdit& widget_;
+  Shown<bool> readOnly_;
+  Shown<bool> verticalScrollBar_;
+  Shown<bool> wordWrap_;
   std::size_t shownLines_ = 0;
 };
 
-class GaugeBinding final : public ControlBinding {
+class GaugeBinding final : public BindingOf<Gauge, GaugeWidget> {
  public:
-  GaugeBinding(Gauge& gauge, QWidget& parent) : GaugeBinding(gauge, *new GaugeWidget(&parent)) {}
+  GaugeBinding(Gauge& gauge, QWidget& parent, QtEventLoop&) : BindingOf(gauge, parent) {}
 
  private:
-  GaugeBinding(Gauge& gauge, GaugeWidget& widget)
-      : ControlBinding(gauge, widget), gauge_(gauge), widget_(widget) {}
   void SyncContent() override {
-    widget_.SetState(gauge_.MinValue(), gauge_.MaxValue(), gauge_.Progress());
-    widget_.SetColors(
-        ToQColor(gauge_.GetColor()).value_or(widget_.palette().color(QPalette::Button)),
-        ToQColor(gauge_.ForeColor()).value_or(widget_.palette().color(QPalette::Highlight)));
+    if (state_.Changed({model_.MinValue(), model_.MaxValue(), model_.Progress()})) {
+      view_.SetState(model_.MinValue(), model_.MaxValue(), model_.Progress());
+    }
+    if (colors_.Changed({model_.GetColor(), model_.ForeColor()})) {
+      view_.SetColors(
+          ToQColor(model_.GetColor()).value_or(view_.palette().color(QPalette::Button)),
+          ToQColor(model_.ForeColor()).value_or(view_.palette().color(QPalette::Highlight)));
+    }
   }
-  Gauge& gauge_;
-  GaugeWidget& widget_;
+  Shown<std::tuple<std::int64_t, std::int64_t, std::int64_t>> state_;
+  Shown<std::pair<Color, Color>> colors_;
 };
 
-class ImageBinding final : public ControlBinding {
+class ImageBinding final : public BindingOf<Image, QLabel> {
  public:
-  ImageBinding(Image& image, QWidget& parent) : ImageBinding(image, *new QLabel(&parent)) {}
+  ImageBinding(Image& image, QWidget& parent, QtEventLoop&) : BindingOf(image, parent) {}
 
  private:
-  ImageBinding(Image& image, QLabel& widget)
-      : ControlBinding(image, widget), image_(image), widget_(widget) {}
   void SyncContent() override {
-    const QImage picture(reinterpret_cast<const uchar*>(image_.Pixels().data()),
-                         image_.PixelWidth(), image_.PixelHeight(), QImage::Format_ARGB32);
-    widget_.setPixmap(QPixmap::fromImage(picture));  // a deep copy: the model keeps its pixels
-    widget_.setScaledContents(image_.Stretch());
+    if (pixels_.Changed(model_.Pixels())) {
+      const QImage picture(reinterpret_cast<const uchar*>(model_.Pixels().data()),
+                           model_.PixelWidth(), model_.PixelHeight(), QImage::Format_ARGB32);
+      view_.setPixmap(QPixmap::fromImage(picture));  // a deep copy: the model keeps its pixels
+    }
+    if (stretch_.Changed(model_.Stretch())) view_.setScaledContents(model_.Stretch());
   }
-  Image& image_;
-  QLabel& widget_;
+  Shown<std::vector<std::uint32_t>> pixels_;
+  Shown<bool> stretch_;
 };
 
 // A control with nothing of its own to draw (the hidden media player): a place and a state.
-class PlainBinding final : public ControlBinding {
+class PlainBinding final : public BindingOf<Control, QWidget> {
  public:
-  PlainBinding(Control& control, QWidget& parent)
-      : ControlBinding(control, *new QWidget(&parent)) {}
+  PlainBinding(Control& control, QWidget& parent, QtEventLoop&) : BindingOf(control, parent) {}
 };
 
-template <typename Binding, typename Model, typename... Extra>
-std::unique_ptr<ControlBinding> TryBind(Control& control, QWidget& parent, Extra&... extra) {
-  auto* model = dynamic_cast<Model*>(&control);
+using BindingMaker = std::unique_ptr<ControlBinding> (*)(Control&, QWidget&, QtEventLoop&);
+
+// The binding of its kind when the control is of its model class, else nothing.
+template <typename Binding>
+std::unique_ptr<ControlBinding> TryBind(Control& control, QWidget& parent, QtEventLoop& loop) {
+  auto* model = dynamic_cast<typename Binding::ModelType*>(&control);
   if (!model) return nullptr;
-  return std::make_unique<Binding>(*model, parent, extra...);
+  return std::make_unique<Binding>(*model, parent, loop);
 }
+
+// The kinds with something of their own to draw, tried in order.
+constexpr BindingMaker BindingMakers[] = {
+    TryBind<LabelBinding>, TryBind<PanelBinding>, TryBind<ButtonBinding>, TryBind<CheckBoxBinding>,
+    TryBind<EditBinding>,  TryBind<MemoBinding>,  TryBind<GaugeBinding>,  TryBind<ImageBinding>,
+};
 
 }  // namespace
 
 std::unique_ptr<ControlBinding> BindControl(Control& control, QWidget& parent, QtEventLoop& loop) {
   std::unique_ptr<ControlBinding> binding;
-  if (!(binding = TryBind<LabelBinding, Label>(control, parent)) &&
-      !(binding = TryBind<PanelBinding, Panel>(control, parent)) &&
-      !(binding = TryBind<ButtonBinding, Button>(control, parent, loop)) &&
-      !(binding = TryBind<CheckBoxBinding, CheckBox>(control, parent, loop)) &&
-      !(binding = TryBind<EditBinding, Edit>(control, parent)) &&
-      !(binding = TryBind<MemoBinding, Memo>(control, parent)) &&
-      !(binding = TryBind<GaugeBinding, Gauge>(control, parent)) &&
-      !(binding = TryBind<ImageBinding, Image>(control, parent))) {
-    binding = std::make_unique<PlainBinding>(control, parent);
+  for (const BindingMaker make : BindingMakers) {
+    if ((binding = make(control, parent, loop))) break;
   }
+  if (!binding) binding = std::make_unique<PlainBinding>(control, parent, loop);
   binding->Sync();
   return binding;
 }
