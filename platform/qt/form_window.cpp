@@ -4,10 +4,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -37,10 +35,6 @@ Qt::WindowFlags FlagsFor(const Form& form) {
   return Qt::Window;
 }
 
-// Message boxes are laid out by the model with rough text metrics; room for the real text.
-constexpr int kMessageMargin = 16;
-constexpr int kMessageIconSize = 32;
-
 }  // namespace
 
 FormWindow::FormWindow(Form& form, QtEventLoop& loop, FormWindow* ownerWindow)
@@ -54,18 +48,24 @@ FormWindow::FormWindow(Form& form, QtEventLoop& loop, FormWindow* ownerWindow)
   ApplyFont(*this, form.GetFont(), false);
   if (form.GetBorderStyle() == BorderStyle::None) setAttribute(Qt::WA_ShowWithoutActivating);
   BuildControls(form, *client_);
-  if (dynamic_cast<MessageBoxForm*>(&form)) AddMessageIcon();
   if (ownerWindow) {
     // Kept above its owner by the window manager.
     ownerWindow->create();
     create();
     windowHandle()->setTransientParent(ownerWindow->windowHandle());
   }
-  formSubscription_ = std::make_unique<Subscription>(form, [this] { Sync(); });
-  Sync();
 }
 
 FormWindow::~FormWindow() = default;
+
+void FormWindow::Follow() {
+  formSubscription_ = std::make_unique<Subscription>(form_, [this] { Sync(); });
+  Sync();
+}
+
+int FormWindow::ClientWidth() const {
+  return form_.ClientWidth();
+}
 
 QWidget* FormWindow::WidgetOf(const Control& control) const {
   const auto it = widgets_.find(&control);
@@ -106,37 +106,9 @@ void FormWindow::BuildControls(Control& parent, QWidget& into) {
   }
 }
 
-void FormWindow::AddMessageIcon() {
-  const auto& box = static_cast<const MessageBoxForm&>(form_);
-  QStyle::StandardPixmap pixmap = QStyle::SP_MessageBoxInformation;
-  switch (box.Icon()) {
-    case MessageIcon::None:
-      return;
-    case MessageIcon::Error:
-      pixmap = QStyle::SP_MessageBoxCritical;
-      break;
-    case MessageIcon::Warning:
-      pixmap = QStyle::SP_MessageBoxWarning;
-      break;
-    case MessageIcon::Information:
-      break;
-  }
-  auto* icon = new QLabel(client_);
-  icon->setObjectName("MessageIcon");
-  icon->setPixmap(style()->standardIcon(pixmap).pixmap(kMessageIconSize, kMessageIconSize));
-  icon->setGeometry(kMessageMargin, kMessageMargin, kMessageIconSize, kMessageIconSize);
-}
-
 void FormWindow::Sync() {
   setWindowTitle(QString::fromStdString(form_.Caption()));
-  int clientWidth = form_.ClientWidth();
-  if (dynamic_cast<MessageBoxForm*>(&form_)) {
-    for (const auto& binding : bindings_) {
-      clientWidth =
-          std::max(clientWidth, binding->Widget().geometry().right() + 1 + kMessageMargin);
-    }
-  }
-  client_->setFixedSize(clientWidth, form_.ClientHeight());
+  client_->setFixedSize(ClientWidth(), form_.ClientHeight());
   if (form_.Showing() == isVisible()) return;
   if (!form_.Showing()) {
     hide();

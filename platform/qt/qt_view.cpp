@@ -1,5 +1,7 @@
 #include "platform/qt/qt_view.h"
 
+#include "platform/qt/message_box_window.h"
+
 namespace platform {
 
 QtView::QtView(Application& app, QtEventLoop& loop) : app_(app), loop_(loop) {
@@ -38,7 +40,11 @@ void QtView::OnFormChanged(Form& form) {
   Entry& entry = entries_.at(&form);
   if (entry.window || !form.Showing()) return;
   FormWindow* ownerWindow = form.Owner() ? WindowOf(*form.Owner()) : nullptr;
-  entry.window = std::make_unique<FormWindow>(form, loop_, ownerWindow);
+  if (auto* box = dynamic_cast<MessageBoxForm*>(&form)) {
+    entry.window = FormWindow::Open<MessageBoxWindow>(*box, loop_, ownerWindow);
+  } else {
+    entry.window = FormWindow::Open<FormWindow>(form, loop_, ownerWindow);
+  }
 }
 
 }  // namespace platform
