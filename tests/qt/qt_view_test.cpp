@@ -205,6 +205,30 @@ TEST_F(QtViewTest, ModelChangesReachTheWidgets) {
   EXPECT_EQ(WidgetOf<QPlainTextEdit>(form1.Memo1).toPlainText(), "After Start Over");
 }
 
+// A widget keeps what it was last given of each property; a later change must still reach it.
+TEST_F(QtViewTest, LaterChangesOfEveryPropertyReachTheWidget) {
+  form1.Memo1.Add("a line between two drawings");
+  form1.Memo1.SetFont(Font{.pixelHeight = 13, .color = Color::Red});
+  form1.Memo1.SetColor(Color::Aqua);
+  form1.Memo1.SetBounds(10, 40, 400, 100);
+  form1.Memo1.SetEnabled(false);
+  form1.Memo1.SetWordWrap(true);
+  form1.Memo1.SetVerticalScrollBar(false);
+  form1.Memo1.SetReadOnly(false);
+  const int smallLabelWidth = WidgetOf(form1.Label5).width();
+  form1.Label5.SetFont(Font{.pixelHeight = 20});
+  const auto& memo = WidgetOf<QPlainTextEdit>(form1.Memo1);
+  EXPECT_EQ(memo.font().pixelSize(), 13);
+  EXPECT_EQ(memo.palette().color(QPalette::Text), QColor(0xFF, 0, 0));
+  EXPECT_EQ(memo.palette().color(QPalette::Base), QColor(0, 0xFF, 0xFF));
+  EXPECT_EQ(memo.geometry(), QRect(10, 40, 400, 100));
+  EXPECT_FALSE(memo.isEnabled());
+  EXPECT_EQ(memo.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_FALSE(memo.isReadOnly());
+  EXPECT_GT(WidgetOf(form1.Label5).width(), smallLabelWidth);  // a label's size follows its font
+}
+
 TEST_F(QtViewTest, ClickOnACheckBoxReachesItsHandler) {
   form1.CheckBox2.SetEnabled(true);
   form1.CheckBox3.SetEnabled(true);
