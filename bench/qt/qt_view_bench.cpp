@@ -6,28 +6,12 @@
 
 #include <string>
 
-#include "app/main_window.h"
-#include "platform/qt/qt_event_loop.h"
-#include "platform/qt/qt_serial_device.h"
-#include "platform/qt/qt_view.h"
-#include "platform/virtual/recorded_sound.h"
+#include "tests/qt/main_window_on_qt.h"
 
 namespace {
 
-struct ShownMainWindow {
-  ShownMainWindow() { form1.Show(); }
-
-  platform::QtEventLoop loop;
-  platform::RecordedSound sound;
-  platform::Application app{loop, sound};
-  app::ProgramState state;
-  platform::QtSerialPortFactory ports{loop, {"", "", "", ""}};
-  app::TForm1 form1{app, state, ports, nullptr};
-  platform::QtView view{app, loop};
-};
-
 void AppendLogLines(benchmark::State& state) {
-  ShownMainWindow window;
+  platform::MainWindowOnQt window;
   const auto lineCount = static_cast<int>(state.range(0));
   for (auto _ : state) {
     for (int n = 0; n < lineCount; ++n)

@@ -23,6 +23,7 @@
 #include "app/about_box.h"
 #include "app/main_window.h"
 #include "app/search_window.h"
+#include "main_window_on_qt.h"
 #include "platform/qt/gauge_widget.h"
 #include "platform/qt/qt_serial_device.h"
 #include "platform/virtual/recorded_sound.h"
@@ -36,10 +37,8 @@ struct Placement {
   int left, top, width, height;  // a size of 0 x 0: the control takes its caption's size
 };
 
-class QtViewTest : public QtAppTest {
+class QtViewTest : public QtAppTest, protected MainWindowOnQt {
  protected:
-  QtViewTest() { form1.Show(); }
-
   FormWindow& Window(const Form& form) {
     FormWindow* window = view.WindowOf(form);
     EXPECT_NE(window, nullptr);
@@ -73,15 +72,6 @@ class QtViewTest : public QtAppTest {
   static QColor TextColor(const QWidget& widget, QPalette::ColorGroup group = QPalette::Active) {
     return widget.palette().color(group, QPalette::WindowText);
   }
-
-  QtEventLoop loop;
-  RecordedSound sound;
-  Application app{loop, sound};
-  app::ProgramState state;
-  QtSerialPortFactory ports{
-      loop, {"/nonexistent/1", "/nonexistent/2", "/nonexistent/3", "/nonexistent/4"}};
-  app::TForm1 form1{app, state, ports, nullptr};
-  QtView view{app, loop};
 };
 
 TEST_F(QtViewTest, MainWindowControlsStandWhereTheLayoutPutsThem) {
