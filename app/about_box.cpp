@@ -15,6 +15,8 @@ TAboutBox::TAboutBox(platform::Application& app, platform::Form* owner)
       OKButton(this, "OKButton") {
   SetCaption("About");
   SetBorderStyle(platform::BorderStyle::Dialog);
+  // No close box: only OK closes the box.
+  SetBorderIcons(false, false, false);
   SetCentered(true);
   SetClientSize(298, 213);
 
@@ -39,6 +41,8 @@ TAboutBox::TAboutBox(platform::Application& app, platform::Form* owner)
   OKButton.SetBounds(111, 180, 75, 25);
   OKButton.SetCaption("OK");
   OKButton.SetDefault(true);
+  // As in a message box with a single OK button, Esc acknowledges the box as OK does.
+  OKButton.SetCancel(true);
   OKButton.SetModalResult(platform::mrOk);
 }
 

@@ -26,7 +26,10 @@ Qt::WindowFlags FlagsFor(const Form& form) {
           (form.GetBorderStyle() == BorderStyle::Dialog ? Qt::Dialog : Qt::Window) |
           Qt::CustomizeWindowHint | Qt::WindowTitleHint;
       if (form.SystemMenu()) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-      if (form.MinimizeBox()) flags |= Qt::WindowMinimizeButtonHint;
+      // A dialog border has no minimise box, whatever the form's border icons say.
+      if (form.MinimizeBox() && form.GetBorderStyle() != BorderStyle::Dialog) {
+        flags |= Qt::WindowMinimizeButtonHint;
+      }
       // The size is fixed either way: a maximise box would have nothing to do.
       if (form.StayOnTop()) flags |= Qt::WindowStaysOnTopHint;
       return flags;
@@ -126,9 +129,10 @@ void FormWindow::Sync() {
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
-  // The form decides: the main form's close ends the program, a box's close cancels it.
+  // The form decides: the main form's close ends the program, a box's close cancels it. A form
+  // without a close box cannot be closed by the window manager at all.
   event->ignore();
-  loop_.Deliver([this] { form_.Close(); });
+  if (form_.SystemMenu()) loop_.Deliver([this] { form_.Close(); });
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {

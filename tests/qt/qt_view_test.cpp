@@ -316,6 +316,23 @@ TEST_F(QtViewTest, AboutBoxIsModalAndItsOkButtonClosesIt) {
   EXPECT_FALSE(Window(about).isVisible());
 }
 
+// Esc acknowledges the box as OK does; the window manager cannot close it some other way.
+TEST_F(QtViewTest, AboutBoxHasADialogBorderAndOnlyItsOkButtonClosesIt) {
+  app::TAboutBox about(app, &form1);
+  bool stayedAfterCloseRequest = false;
+  loop.Post([&] {
+    FormWindow& window = Window(about);
+    EXPECT_EQ(window.windowType(), Qt::Dialog);
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
+    window.close();
+    stayedAfterCloseRequest = window.isVisible() && about.Showing();
+    QTest::keyClick(&window, Qt::Key_Escape);
+  });
+  EXPECT_EQ(about.ShowModal(), mrOk);
+  EXPECT_TRUE(stayedAfterCloseRequest);
+}
+
 TEST_F(QtViewTest, EnterPressesTheDefaultButtonOfAModalBox) {
   app::TAboutBox about(app, &form1);
   loop.Post([&] { QTest::keyClick(&Window(about), Qt::Key_Return); });
