@@ -6,11 +6,17 @@
 namespace platform {
 namespace {
 
+constexpr int BevelWidth = 1;
+
+int WidthOf(Bevel bevel) {
+  return bevel == Bevel::None ? 0 : BevelWidth;
+}
+
 // Draws one bevel on rect and returns the rect inside it.
 QRect DrawBevel(QPainter& painter, const QRect& rect, Bevel bevel, const QPalette& palette) {
   if (bevel == Bevel::None) return rect;
-  qDrawShadeRect(&painter, rect, palette, bevel == Bevel::Lowered, 1);
-  return rect.adjusted(1, 1, -1, -1);
+  qDrawShadeRect(&painter, rect, palette, bevel == Bevel::Lowered, BevelWidth);
+  return rect.adjusted(BevelWidth, BevelWidth, -BevelWidth, -BevelWidth);
 }
 
 }  // namespace
@@ -24,6 +30,11 @@ void BevelPanel::SetBevels(Bevel inner, Bevel outer) {
 void BevelPanel::SetCaption(const QString& caption) {
   caption_ = caption;
   update();
+}
+
+QRect BevelPanel::Inside() const {
+  const int width = WidthOf(inner_) + WidthOf(outer_);
+  return rect().adjusted(width, width, -width, -width);
 }
 
 void BevelPanel::paintEvent(QPaintEvent*) {

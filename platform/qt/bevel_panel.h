@@ -12,7 +12,10 @@ class BevelPanel final : public QWidget {
  public:
   using QWidget::QWidget;
   void SetBevels(Bevel inner, Bevel outer);
+  const QString& Caption() const { return caption_; }
   void SetCaption(const QString& caption);
+  // The area inside the bevels: what the panel's caption and children can show unhidden.
+  QRect Inside() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

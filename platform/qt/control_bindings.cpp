@@ -123,9 +123,7 @@ class EditBinding final : public BindingOf<Edit, QLineEdit> {
 // The log: lines are only ever appended or all cleared, so only the new ones are drawn.
 class MemoBinding final : public BindingOf<Memo, QPlainTextEdit> {
  public:
-  MemoBinding(Memo& memo, QWidget& parent, QtEventLoop&) : BindingOf(memo, parent) {
-    view_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  }
+  MemoBinding(Memo& memo, QWidget& parent, QtEventLoop&) : BindingOf(memo, parent) {}
 
  private:
   void SyncContent() override {
@@ -142,6 +140,9 @@ class MemoBinding final : public BindingOf<Memo, QPlainTextEdit> {
     if (wordWrap_.Changed(model_.WordWrap())) {
       view_.setLineWrapMode(model_.WordWrap() ? QPlainTextEdit::WidgetWidth
                                               : QPlainTextEdit::NoWrap);
+      // Lines that do not wrap can still be read whole: a bar comes when one is too wide.
+      view_.setHorizontalScrollBarPolicy(model_.WordWrap() ? Qt::ScrollBarAlwaysOff
+                                                           : Qt::ScrollBarAsNeeded);
     }
     const auto& lines = model_.Lines();
     if (lines.size() < shownLines_) {

@@ -34,12 +34,30 @@ std::optional<QColor> ToQColor(Color color) {
   return std::nullopt;
 }
 
+namespace {
+
+// The windows were laid out for the widths of Windows' sans-serif dialog font. These faces have
+// those widths (the Arial and Helvetica metrics); the system's default sans is mostly wider, and
+// texts laid out for the narrow faces would be cut off in it.
+constexpr const char* NarrowSansFamilies[] = {"Liberation Sans", "Arimo", "Nimbus Sans", "Arial",
+                                              "Helvetica"};
+
+// The family itself where the system has it, else the first narrow sans it has, else the sans
+// font the system matches, by its real name.
+QString FamilyFor(const QString& family, const QFont& sans) {
+  if (QFontDatabase::hasFamily(family)) return family;
+  for (const char* narrow : NarrowSansFamilies) {
+    if (QFontDatabase::hasFamily(narrow)) return narrow;
+  }
+  return QFontInfo(sans).family();
+}
+
+}  // namespace
+
 QFont ToQFont(const Font& font) {
   QFont result;
   result.setStyleHint(QFont::SansSerif);
-  const QString family = QString::fromStdString(font.name);
-  // Where the family is missing, the sans font the system matches for it, by its real name.
-  result.setFamily(QFontDatabase::hasFamily(family) ? family : QFontInfo(result).family());
+  result.setFamily(FamilyFor(QString::fromStdString(font.name), result));
   result.setPixelSize(font.pixelHeight);
   result.setBold(font.bold);
   result.setItalic(font.italic);

@@ -14,7 +14,8 @@ namespace platform {
 // The colour a model colour stands for; nothing for Color::Default (the widget keeps its own).
 std::optional<QColor> ToQColor(Color color);
 
-// The model's font, with a sans font of the same pixel height where its family is missing.
+// The model's font, with a sans font of the same pixel height and of similar widths where its
+// family is missing.
 QFont ToQFont(const Font& font);
 
 // Applies a model font and its colour to a widget's text. A control that greys out when
