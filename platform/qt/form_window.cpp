@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "platform/application.h"
 #include "platform/qt/qt_style.h"
 
 namespace platform {

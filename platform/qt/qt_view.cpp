@@ -40,6 +40,7 @@ void QtView::OnFormChanged(Form& form) {
   Entry& entry = entries_.at(&form);
   if (entry.window || !form.Showing()) return;
   FormWindow* ownerWindow = form.Owner() ? WindowOf(*form.Owner()) : nullptr;
+  // A message box's window sees to the box's icon and room itself.
   if (auto* box = dynamic_cast<MessageBoxForm*>(&form)) {
     entry.window = FormWindow::Open<MessageBoxWindow>(*box, loop_, ownerWindow);
   } else {
