@@ -18,9 +18,17 @@ constexpr int kNoFile = -1;
 }  // namespace
 
 File File::OpenInput(const std::string& path) {
+  return OpenRegular(path, O_RDONLY);
+}
+
+File File::OpenForUpdate(const std::string& path) {
+  return OpenRegular(path, O_RDWR);
+}
+
+File File::OpenRegular(const std::string& path, int accessFlags) {
   RequireValidPathName(path);
   // Non-blocking so that a FIFO planted under the name cannot hang the open.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(path.c_str(), accessFlags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) RaiseFileError(errno, FileOperation::Open, path);
   File file(fd, path);
   struct stat info {};
@@ -38,21 +46,32 @@ std::optional<File> File::TryOpenInput(const std::string& path) {
 }
 
 File File::CreateOutput(const std::string& path) {
-  RequireValidPathName(path);
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0) {
-    // Only files and links are replaced: removing a device or a FIFO would harm others.
-    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) RaiseFileError(kErrorAccessDenied);
-    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) {
+  switch (InspectExistingOutput(path)) {
+    case ExistingOutput::None:
+      break;
+    case ExistingOutput::Replaceable:
+      if (::unlink(path.c_str()) != 0) RaiseFileError(errno, FileOperation::Open, path);
+      break;
+    // Removing a device or a FIFO would harm others; a read-only file Windows keeps.
+    case ExistingOutput::NotAFile:
+    case ExistingOutput::ReadOnly:
       RaiseFileError(kErrorAccessDenied);
-    }
-    if (::unlink(path.c_str()) != 0) RaiseFileError(errno, FileOperation::Open, path);
-  } else if (errno != ENOENT) {
-    RaiseFileError(errno, FileOperation::Open, path);
   }
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) RaiseFileError(errno, FileOperation::Open, path);
   return File(fd, path);
+}
+
+ExistingOutput InspectExistingOutput(const std::string& path) {
+  RequireValidPathName(path);
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return ExistingOutput::None;
+    RaiseFileError(errno, FileOperation::Open, path);
+  }
+  if (S_ISLNK(info.st_mode)) return ExistingOutput::Replaceable;
+  if (!S_ISREG(info.st_mode)) return ExistingOutput::NotAFile;
+  return (info.st_mode & S_IWUSR) == 0 ? ExistingOutput::ReadOnly : ExistingOutput::Replaceable;
 }
 
 File::File(File&& other) noexcept

@@ -32,6 +32,8 @@ class File {
   // (code 5) to replace a read-only file, whoever asks, and a folder or a device. The old file
   // is removed and the new one created exclusively, so a planted link is never written through.
   static File CreateOutput(const std::string& path);
+  // Opens an existing file for reading and writing, keeping its contents.
+  static File OpenForUpdate(const std::string& path);
 
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;
@@ -63,10 +65,18 @@ class File {
 
  private:
   File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  // Opens an existing regular file with the given access flags (O_RDONLY or O_RDWR).
+  static File OpenRegular(const std::string& path, int accessFlags);
 
   int fd_ = -1;
   std::string path_;
 };
+
+// What stands under a name that an output is to replace: nothing, something an output may
+// replace (a writable file or a symlink, unfollowed), or something it must leave alone.
+enum class ExistingOutput { None, Replaceable, NotAFile, ReadOnly };
+// Raises EInOutError when the name cannot be looked at for any reason but its absence.
+ExistingOutput InspectExistingOutput(const std::string& path);
 
 // True when path names something that is not a folder (a symlink counts, unfollowed).
 bool FileExists(const std::string& path);
