@@ -68,6 +68,27 @@ std::optional<char> ToByte(char32_t cp) {
   return static_cast<char>(0x80 + (it - HighControls.begin()));
 }
 
+// Converts character by character; a character without a byte in the code page, or a byte
+// that starts no well-formed sequence, goes to unconvertible (which may append to the text)
+// and the conversion goes on behind that byte or character.
+template <typename Unconvertible>
+std::string ConvertFromUtf8(std::string_view utf8, Unconvertible unconvertible) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t start = pos;
+    const std::optional<char32_t> cp = DecodeUtf8(utf8, pos);
+    const std::optional<char> byte = cp ? ToByte(*cp) : std::nullopt;
+    if (byte) {
+      out += *byte;
+    } else {
+      if (!cp) pos = start + 1;
+      unconvertible(out);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string ToUtf8(std::string_view cp1252) {
@@ -81,16 +102,14 @@ std::string ToUtf8(std::string_view cp1252) {
 }
 
 std::optional<std::string> FromUtf8(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const std::optional<char32_t> cp = DecodeUtf8(utf8, pos);
-    if (!cp) return std::nullopt;
-    const std::optional<char> byte = ToByte(*cp);
-    if (!byte) return std::nullopt;
-    out += *byte;
-  }
+  bool complete = true;
+  std::string out = ConvertFromUtf8(utf8, [&](std::string&) { complete = false; });
+  if (!complete) return std::nullopt;
   return out;
+}
+
+std::string FileNameToCodePage(std::string_view utf8) {
+  return ConvertFromUtf8(utf8, [](std::string& out) { out += kNameSubstitute; });
 }
 
 }  // namespace text

@@ -54,5 +54,24 @@ TEST(Cp1252, RefusesWhatTheCodePageCannotHoldOrIsNotUtf8) {
     EXPECT_FALSE(FromUtf8(text).has_value()) << text;
 }
 
+// A file name always has a code-page form: what the code page cannot hold becomes '_', one
+// for each character or stray byte, and the rest is converted as it stands.
+TEST(Cp1252, FileNamesTakeTheSubstituteForWhatTheCodePageLacks) {
+  struct Case {
+    std::string utf8;
+    std::string cp1252;
+  };
+  const Case cases[] = {
+      {"README.TXT", "README.TXT"},
+      {"\u00C4pfel \u20AC.hex", "\xC4pfel \x80.hex"},
+      {"\u65E5\u672C.hex", "__.hex"},
+      {"ok \U0001F600", "ok _"},
+      {"\xC4pfel", "_pfel"},  // a code-page name, not UTF-8
+      {"a\xC3", "a_"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FileNameToCodePage(c.utf8), c.cp1252) << c.utf8;
+}
+
 }  // namespace
 }  // namespace text
