@@ -31,9 +31,13 @@ class CountedString {
     return result;
   }
 
-  // A length byte above the capacity is foreign data; reading stops at the capacity rather
-  // than running into the fields behind the string.
-  std::size_t Length() const { return std::min<std::size_t>(bytes_[0], Capacity); }
+  // A length byte above the capacity is foreign data: the text then ends at the capacity, not
+  // in the fields behind the string, and at the area's first zero byte, the padding after it.
+  std::size_t Length() const {
+    if (bytes_[0] <= Capacity) return bytes_[0];
+    const auto area = std::span(bytes_).template subspan<1, Capacity>();
+    return static_cast<std::size_t>(std::ranges::find(area, std::uint8_t{0}) - area.begin());
+  }
   std::string Text() const {
     return std::string(reinterpret_cast<const char*>(bytes_.data() + 1), Length());
   }

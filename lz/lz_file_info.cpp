@@ -23,6 +23,19 @@ std::string GetStoredName(const std::string& fileName) {
   return ReadLZHeader(file, header) ? header.FileName.Text() : fileName;
 }
 
+bool RewriteStoredName(const std::string& fileName, std::string_view storedName) {
+  platform::File file = platform::File::OpenForUpdate(fileName);
+  TLZHeader header;
+  if (!ReadLZHeader(file, header)) return false;
+  header.FileName = CountedString<12>(storedName);
+  file.Seek(0, platform::SeekOrigin::Begin);
+  file.Write(EncodeLZHeader(header));
+  // The archive keeps the date the codec gave it, its content's.
+  file.SetLastWriteDosDateTime(header.FileDate);
+  file.Close();
+  return true;
+}
+
 std::int32_t FileSizeByName(const std::string& fileName) {
   return platform::RangeChecked<std::int32_t>(platform::File::OpenInput(fileName).Size());
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "lz/counted_string.h"
 #include "lz/lz_header.h"
@@ -15,6 +16,10 @@ bool ReadLZHeader(platform::File& file, TLZHeader& header);
 
 // The name stored in the archive fileName, or fileName itself when it is no archive.
 std::string GetStoredName(const std::string& fileName);
+
+// Replaces the name stored in the archive's header, cut to 12 characters, and keeps the
+// archive's date; false, and the file unchanged, when it is no archive.
+bool RewriteStoredName(const std::string& fileName, std::string_view storedName);
 
 // Raises EInOutError when the file cannot be opened and ERangeError beyond 2 GB.
 std::int32_t FileSizeByName(const std::string& fileName);

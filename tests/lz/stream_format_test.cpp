@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "lz/lz_file_info.h"
@@ -98,14 +99,17 @@ TEST_F(ArchiveFormat, ArchiveTest) {
   }
 }
 
-TEST_F(ArchiveFormat, OversizedLengthBytesStopAtTheCapacity) {
+// An oversized length byte is not the text's own: the text stops at the capacity, or where
+// the zero padding behind it begins.
+TEST_F(ArchiveFormat, OversizedLengthBytesStopAtTheCapacityOrThePadding) {
   Bytes bytes = ArchiveOf({});
   bytes[0] = 200;
   bytes[25] = 9;
+  std::fill(bytes.begin() + 26, bytes.begin() + 34, 'v');
   const TLZHeader header =
       DecodeLZHeader(std::span<const std::uint8_t, kLZHeaderSize>(bytes.data(), kLZHeaderSize));
-  EXPECT_EQ(header.FileName.Text(), std::string("DATA.BIN\0\0\0\0", 12));
-  EXPECT_EQ(header.Version.Text().size(), 8u);
+  EXPECT_EQ(header.FileName.Text(), "DATA.BIN");
+  EXPECT_EQ(header.Version.Text(), "vvvvvvvv");
 }
 
 TEST_F(ArchiveFormat, CutOffStreamsEndAtTheLastCompleteItem) {

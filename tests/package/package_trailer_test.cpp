@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,34 @@ TEST(DecodeTrailer, TextLengthBytes) {
     bytes[c.lengthOffset] = c.lengthByte;
     const PackageInfo info = DecodeTrailer(bytes);
     EXPECT_EQ(info.*c.member, std::string(c.expectedLength, 'x')) << c.field;
+  }
+}
+
+// A length byte beyond the capacity cannot be the text's own: the text then also ends where
+// its area's zero padding begins, so that no NUL byte reaches a log or a terminal. A length
+// byte within the capacity is taken as it stands.
+TEST(DecodeTrailer, OverlongTextsEndAtTheirPadding) {
+  struct Case {
+    const char* field;
+    std::size_t lengthOffset;
+    std::uint8_t lengthByte;
+    std::string area;
+    std::string expected;
+    std::string PackageInfo::*member;
+  };
+  const std::vector<Case> cases = {
+      {"ProductName 255", 78, 255, "Tessary 336", "Tessary 336", &PackageInfo::ProductName},
+      {"ProductName 50", 78, 50, "Tessary", "Tessary", &PackageInfo::ProductName},
+      {"BuiltFor 51", 27, 51, "Reseller", "Reseller", &PackageInfo::BuiltFor},
+      {"MainModel 9", 17, 9, "xx51", "xx51", &PackageInfo::MainModel},
+      {"ProductName within", 78, 9, "Tessary", std::string("Tessary\0\0", 9),
+       &PackageInfo::ProductName},
+  };
+  for (const Case& c : cases) {
+    TrailerBytes bytes{};
+    bytes[c.lengthOffset] = c.lengthByte;
+    std::copy(c.area.begin(), c.area.end(), bytes.begin() + c.lengthOffset + 1);
+    EXPECT_EQ(DecodeTrailer(bytes).*c.member, c.expected) << c.field;
   }
 }
 
