@@ -2,9 +2,10 @@
 
 #include <array>
 #include <filesystem>
-#include <random>
 #include <span>
 
+#include "lz/lz_file_info.h"
+#include "lz/lz_names.h"
 #include "lz/lz_obj.h"
 #include "package/alert_sound.h"
 #include "package/intel_hex.h"
@@ -12,6 +13,8 @@
 #include "package/package_trailer.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
+#include "platform/pending_file.h"
+#include "text/cp1252.h"
 
 namespace package {
 namespace {
@@ -30,32 +33,15 @@ auto Attempt(PackageInput input, const std::string& what, Step step) {
   }
 }
 
-// A private folder beside the output for the archives and the growing package, so that the
-// final rename stays on one file system. Removed with everything in it.
-class WorkFolder {
- public:
-  explicit WorkFolder(const std::string& outFile) {
-    const fs::path out(outFile);
-    const fs::path folder = out.has_parent_path() ? out.parent_path() : fs::path(".");
-    std::random_device random;
-    path_ = folder / ("." + out.filename().string() + ".partial-" + std::to_string(random()));
-    Attempt(PackageInput::Output, "cannot write beside " + outFile, [&] {
-      fs::create_directory(path_);
-      fs::permissions(path_, fs::perms::owner_all);
-    });
+// The pieces are made beside the output, so that the final rename stays on one file system;
+// none of them outlives the run, whatever ends it.
+platform::PendingFile PendingBeside(const std::string& outFile) {
+  try {
+    return platform::PendingFile(outFile);
+  } catch (const platform::EInOutError& error) {
+    throw PackageInputError(PackageInput::Output, error.Message());
   }
-  ~WorkFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
+}
 
 void CheckBase(const std::string& path) {
   const bool packaged = Attempt(PackageInput::Base, "cannot read " + path,
@@ -71,11 +57,24 @@ void CheckHex(PackageInput input, const std::string& path) {
   if (!wellFormed) throw PackageInputError(input, path + " is not well-formed Intel HEX");
 }
 
-// The archive's size; the archive stores the HEX file's own name.
+// The archive's size; the archive stores the HEX file's own name, in the code page.
 std::int32_t Compress(PackageInput input, const std::string& hexPath,
                       const std::string& archivePath) {
-  return Attempt(input, "cannot compress " + hexPath,
-                 [&] { return lz::LZObj(hexPath, archivePath).Compress(); });
+  return Attempt(input, "cannot compress " + hexPath, [&] {
+    const std::int32_t length = lz::LZObj(hexPath, archivePath).Compress();
+    lz::RewriteStoredName(archivePath, text::FileNameToCodePage(lz::ExtractFileName(hexPath)));
+    return length;
+  });
+}
+
+// The package format allows no other boot archive: a utility copies it out of its file by a
+// rule made for these lengths.
+void CheckBootLength(const std::string& hexPath, std::int32_t archiveLength) {
+  if (archiveLength >= MinBootLength && archiveLength <= MaxBootLength) return;
+  throw PackageInputError(PackageInput::BootHex,
+                          "the archive of " + hexPath + " is " + std::to_string(archiveLength) +
+                              " bytes; a boot archive must be " + std::to_string(MinBootLength) +
+                              ".." + std::to_string(MaxBootLength) + " bytes");
 }
 
 void Append(platform::File& out, const std::string& path) {
@@ -92,32 +91,35 @@ PackageInfo WritePackage(const PackageRequest& request, const std::string& outFi
     throw PackageInputError(PackageInput::Sound, "not a RIFF WAVE file of exactly " +
                                                      std::to_string(SoundLength) + " bytes");
   }
+  // Made first: it refuses an output that is no file to replace before any work is done.
+  platform::PendingFile package = PendingBeside(outFile);
   CheckBase(request.BaseFile);
   CheckHex(PackageInput::MainHex, request.MainHexFile);
   if (request.BootHexFile) CheckHex(PackageInput::BootHex, *request.BootHexFile);
 
-  const WorkFolder work(outFile);
+  const platform::PendingFile bootArchive = PendingBeside(outFile);
+  const platform::PendingFile mainArchive = PendingBeside(outFile);
   PackageInfo info = request.Info;
   info.BootLength = 0;
   if (request.BootHexFile) {
-    info.BootLength = Compress(PackageInput::BootHex, *request.BootHexFile, work.File("boot"));
+    info.BootLength = Compress(PackageInput::BootHex, *request.BootHexFile, bootArchive.Path());
+    CheckBootLength(*request.BootHexFile, info.BootLength);
   }
-  info.MainLength = Compress(PackageInput::MainHex, request.MainHexFile, work.File("main"));
+  info.MainLength = Compress(PackageInput::MainHex, request.MainHexFile, mainArchive.Path());
   const TrailerBytes trailer = EncodeTrailer(info);
 
   Attempt(PackageInput::Output, "cannot write " + outFile, [&] {
-    const std::string packagePath = work.File("package");
-    platform::File out = platform::File::CreateOutput(packagePath);
+    platform::File out = platform::File::CreateOutput(package.Path());
     Append(out, request.BaseFile);
     out.Write(request.Sound);
-    if (request.BootHexFile) Append(out, work.File("boot"));
-    Append(out, work.File("main"));
+    if (request.BootHexFile) Append(out, bootArchive.Path());
+    Append(out, mainArchive.Path());
     out.Write(trailer);
     out.Close();
-    fs::permissions(packagePath, fs::perms::owner_all | fs::perms::group_read |
-                                     fs::perms::group_exec | fs::perms::others_read |
-                                     fs::perms::others_exec);
-    fs::rename(packagePath, outFile);
+    fs::permissions(package.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
+    package.Commit();
   });
   return info;
 }

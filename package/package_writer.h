@@ -10,6 +10,10 @@
 
 namespace package {
 
+// The lengths a boot archive may have; 0 stands for no boot image.
+inline constexpr std::int32_t MinBootLength = 8193;
+inline constexpr std::int32_t MaxBootLength = 10240;
+
 // What a packaged program file is made of.
 struct PackageRequest {
   std::string BaseFile;  // the executable without a package
@@ -33,9 +37,11 @@ class PackageInputError : public std::runtime_error {
 };
 
 // Writes base, sound, boot archive, main archive and trailer to outFile, marked executable.
-// Each HEX file is checked and compressed, its archive storing the HEX file's name. The file
-// is written under a temporary name beside outFile and renamed at the end: on any error
-// nothing new is left, and an existing outFile stays as it was. Returns the trailer written.
+// Each HEX file is checked and compressed, its archive storing the HEX file's name; a boot
+// archive must be MinBootLength..MaxBootLength bytes long. An outFile that is no regular file,
+// or is read-only, is refused. The file is written under a temporary name beside outFile and
+// renamed at the end: on any error, and on SIGINT, SIGTERM or SIGHUP, nothing new is left, and
+// an existing outFile stays as it was. Returns the trailer written.
 PackageInfo WritePackage(const PackageRequest& request, const std::string& outFile);
 
 }  // namespace package

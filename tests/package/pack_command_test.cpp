@@ -1,5 +1,8 @@
 #include "tools/tessary-pack/pack_command.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,6 +21,16 @@
 
 namespace package_test {
 namespace {
+
+// Boot images by their number of records. A boot archive must be 8193..10240 bytes long:
+// 1100 records make one of about 9000 bytes, 300 and 1500 records about 2900 and 12000.
+constexpr int InRangeBootRecords = 1100;
+constexpr int TooSmallBootRecords = 300;
+constexpr int TooLargeBootRecords = 1500;
+
+std::string BootImage(int records) {
+  return IntelHexImage(records, 1);
+}
 
 struct Outcome {
   int status;
@@ -84,7 +97,7 @@ class PackCommandTest : public ::testing::Test {
   Sandbox sandbox;
   Bytes executable = Pattern(7000, 9);
   std::string base = sandbox.Path("tessary-flash");
-  std::string bootText = IntelHexImage(300, 1);
+  std::string bootText = BootImage(InRangeBootRecords);
   std::string mainText = IntelHexImage(4000, 2);
   std::string bootHex = sandbox.Path("tessary-boot.hex");
   std::string mainHex = sandbox.Path("main.hex");
@@ -258,6 +271,110 @@ TEST_F(PackCommandTest, MistakesNameTheirOption) {
         << context;
     EXPECT_EQ(ReadBytes(output), previous) << context;
   }
+}
+
+// A device, a FIFO, a folder or a read-only file under the output's name stays as it was.
+TEST_F(PackCommandTest, RefusesAnOutputThatIsNoFileToReplace) {
+  const std::string out = sandbox.Path("out");
+  std::filesystem::create_directory(out);
+  ::mkfifo((out + "/fifo").c_str(), 0600);
+  std::filesystem::create_directory(out + "/folder");
+  WriteBytes(out + "/read-only", Pattern(50, 3));
+  ::chmod((out + "/read-only").c_str(), 0400);
+  std::vector<std::string> names = {"fifo", "folder", "read-only"};
+  const bool haveDevice = ::mknod((out + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  if (haveDevice) names.push_back("null");
+  const std::vector<std::string> before = Sandbox::Listing(out);
+  for (const std::string& name : names) {
+    const Outcome outcome = Run({"--out", out + "/" + name, "--main", mainHex, "--product", "T"});
+    EXPECT_EQ(outcome.status, 2) << name;
+    EXPECT_EQ(outcome.err.rfind("tessary-pack: --out: ", 0), 0u) << outcome.err;
+    EXPECT_EQ(Sandbox::Listing(out), before) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(out + "/fifo"));
+  EXPECT_EQ(ReadBytes(out + "/read-only"), Pattern(50, 3));
+  if (!haveDevice) GTEST_SKIP() << "no right to make a device node; devices not tried";
+  EXPECT_TRUE(std::filesystem::is_character_file(out + "/null"));
+}
+
+// Whatever name the output is given, it never takes the place of an input.
+TEST_F(PackCommandTest, RefusesAnOutputThatIsAnInput) {
+  std::filesystem::create_directory(sandbox.Path("out"));
+  std::filesystem::create_directory_symlink(".", sandbox.Path("here"));
+  std::filesystem::create_symlink(mainHex, sandbox.Path("main-link"));
+  const std::string baseCopy = sandbox.Path("base-copy");
+  WriteBytes(baseCopy, executable);
+  const std::string sound = sandbox.Path("alert.wav");
+  WriteBytes(sound, package::BuiltInAlertSound());
+  struct Case {
+    std::vector<std::string> args;
+    std::string option;
+  };
+  const std::vector<Case> cases = {
+      {{"--out", mainHex}, "--main"},
+      {{"--out", sandbox.Path("main-link")}, "--main"},
+      {{"--out", sandbox.Path("out/../main.hex")}, "--main"},
+      {{"--out", sandbox.Path("here/main.hex")}, "--main"},
+      {{"--out", baseCopy, "--base", baseCopy}, "--base"},
+      {{"--out", sandbox.Path("here/base-copy"), "--base", baseCopy}, "--base"},
+      {{"--out", base}, "--base"},  // the default base
+      {{"--out", bootHex, "--boot", bootHex}, "--boot"},
+      {{"--out", sound, "--sound", sound}, "--sound"},
+  };
+  const std::vector<std::string> before = Sandbox::Listing(sandbox.Root());
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--main", mainHex, "--product", "T"});
+    const Outcome outcome = Run(args);
+    SCOPED_TRACE(c.args[1]);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err.rfind("tessary-pack: --out: ", 0), 0u) << outcome.err;
+    EXPECT_NE(outcome.err.find("is the same file as " + c.option), std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(ReadBytes(mainHex), ToBytes(mainText));
+    EXPECT_EQ(ReadBytes(bootHex), ToBytes(bootText));
+    EXPECT_EQ(ReadBytes(base), executable);
+    EXPECT_EQ(ReadBytes(baseCopy), executable);
+    EXPECT_EQ(ReadBytes(sound), package::BuiltInAlertSound());
+    EXPECT_EQ(Sandbox::Listing(sandbox.Root()), before);
+  }
+}
+
+// The trailer allows a boot archive of 8193..10240 bytes only; others are refused, naming
+// the range, and nothing is written.
+TEST_F(PackCommandTest, BootArchivesOutsideTheirRangeAreRefused) {
+  std::filesystem::create_directory(sandbox.Path("out"));
+  for (const int records : {TooSmallBootRecords, TooLargeBootRecords}) {
+    SCOPED_TRACE(records);
+    WriteBytes(bootHex, ToBytes(BootImage(records)));
+    const Outcome outcome = Run(Args({"--boot", bootHex}));
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err.rfind("tessary-pack: --boot: ", 0), 0u) << outcome.err;
+    EXPECT_NE(outcome.err.find("must be 8193..10240 bytes"), std::string::npos) << outcome.err;
+    EXPECT_EQ(Sandbox::Listing(sandbox.Path("out")), std::vector<std::string>{});
+  }
+}
+
+TEST_F(PackCommandTest, ArchivesStoreTheHexNamesInCodePage1252) {
+  std::filesystem::create_directory(sandbox.Path("out"));
+  const std::string named = sandbox.Path("Hauptdatei-\u00E4\u65E5.hex");
+  WriteBytes(named, ToBytes(mainText));
+  ASSERT_EQ(Run({"--out", output, "--main", named, "--product", "T"}).status, 0);
+  EXPECT_EQ(StoredName(package::ReadPackageFile(output)->Tail.Main), "Hauptdatei-\xE4");
+}
+
+// A product name whose length byte lies puts neither NUL bytes nor the bytes behind it on
+// standard output.
+TEST_F(PackCommandTest, ShowCutsATextWhoseLengthByteLies) {
+  std::filesystem::create_directory(sandbox.Path("out"));
+  ASSERT_EQ(Run(Args()).status, 0);
+  Bytes file = ReadBytes(output);
+  file[file.size() - 193 + 78] = 255;
+  WriteBytes(output, file);
+  const Outcome shown = Run({"--show", output});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out.find('\0'), std::string::npos);
+  EXPECT_NE(shown.out.find("ATI3 Response= Tessary\n"), std::string::npos) << shown.out;
 }
 
 TEST_F(PackCommandTest, BaseDefaultsToTheUtilityBesideThePackager) {

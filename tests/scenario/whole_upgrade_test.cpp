@@ -15,7 +15,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const std::string MainHex = realtime::GenerateIntelHex(0x10000, 6000, 7);
-const std::string BootHex = realtime::GenerateIntelHex(0x0, 2500, 3);
+// Its archive must be 8193..10240 bytes long, as every boot archive.
+const std::string BootHex = realtime::GenerateIntelHex(0x0, 5000, 3);
 // Past the first records, well before the end of either image.
 constexpr std::size_t FaultAfterHexBytes = 3000;
 

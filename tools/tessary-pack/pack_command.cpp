@@ -1,5 +1,6 @@
 #include "tools/tessary-pack/pack_command.h"
 
+#include <utility>
 #include <vector>
 
 #include "package/alert_sound.h"
@@ -7,6 +8,7 @@
 #include "package/package_trailer.h"
 #include "package/package_writer.h"
 #include "platform/exceptions.h"
+#include "platform/file_identity.h"
 #include "platform/files.h"
 #include "tools/tessary-pack/pack_options.h"
 
@@ -20,12 +22,15 @@ constexpr std::string_view HelpText =
 
 Builds a packaged Tessary flash utility: a copy of the base executable followed by the alert
 sound, the boot and main firmware images (Intel HEX, LZ-compressed) and the trailer that
-describes them. The output is written under a temporary name and marked executable; on any
-error nothing is left behind.
+describes them. The output is written under a temporary name beside it, marked executable
+and renamed when complete: on any error, and when interrupted (SIGINT, SIGTERM, SIGHUP),
+nothing is left behind and an existing FILE stays as it was. FILE must not be one of the
+inputs (under any name), nor a folder, device, FIFO or read-only file.
 
   --out FILE            the packaged utility to write
   --main HEX            main firmware image (Intel HEX)
-  --boot HEX            boot firmware image (Intel HEX); without it the package has none
+  --boot HEX            boot firmware image (Intel HEX), whose archive must be 8193..10240
+                        bytes long; without it the package has none
   --product NAME        product name, as the modem answers ATI3 (at most 49 bytes)
   --boot-model M        model code the boot image is built for (at most 8 bytes)
   --main-model M        model code the main image is built for (at most 8 bytes)
@@ -39,8 +44,10 @@ error nothing is left behind.
   --show FILE           print the trailer of a packaged file and where its pieces lie
   --help, -h            print this text
 
-Texts are given in UTF-8 and stored in code page 1252. Exit status: 0 done, 2 a wrong
-option or input file (the message names the option), 1 any other failure.
+Texts are given in UTF-8 and stored in code page 1252. Each archive stores its HEX file's
+name in code page 1252, cut to 12 characters; a character the code page lacks is stored as
+'_'. Exit status: 0 done, 2 a wrong option or input file (the message names the option),
+1 any other failure.
 )";
 
 std::string OptionOf(package::PackageInput input) {
@@ -97,9 +104,26 @@ void Show(const std::string& path, std::ostream& out) {
       << PieceLine("Trailer      = ", package->FileSize, tail.Trailer) << '\n';
 }
 
+// The output must not take the place of an input, under whatever name either was given.
+void CheckOutputIsNoInput(const PackOptions& options, const std::string& base) {
+  const std::pair<std::string_view, std::optional<std::string>> inputs[] = {
+      {"--base", base},
+      {"--main", options.mainHex},
+      {"--boot", options.bootHex},
+      {"--sound", options.sound},
+  };
+  for (const auto& [option, path] : inputs) {
+    if (path && platform::SameFile(options.out, *path)) {
+      throw UsageError("--out",
+                       options.out + " is the same file as " + std::string(option) + " " + *path);
+    }
+  }
+}
+
 void Pack(const PackOptions& options, const std::string& defaultBase, std::ostream& out) {
   package::PackageRequest request;
   request.BaseFile = options.base.value_or(defaultBase);
+  CheckOutputIsNoInput(options, request.BaseFile);
   request.MainHexFile = options.mainHex;
   request.BootHexFile = options.bootHex;
   request.Sound = options.sound ? ReadSound(*options.sound) : package::BuiltInAlertSound();
