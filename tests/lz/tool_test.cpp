@@ -1,9 +1,18 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "lz/lz_header.h"
+#include "platform/little_endian.h"
 #include "tests/lz/lz_files.h"
 #include "tests/lz/sample_data.h"
 #include "tools/tessary-lz/lz_tool.h"
@@ -34,8 +43,70 @@ class LZTool : public ::testing::Test {
     const Bytes bytes = TempFolder::Read(folder_.Path(name));
     return std::string(bytes.begin(), bytes.end());
   }
+  // Everything in the folder, by name: a leftover shows here.
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Root()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // An HEX text of some blocks and its archive, made by the tool itself.
+  void WriteSample() {
+    folder_.Write("big.hex", lz_samples::IntelHexText(200000, 9));
+    ASSERT_EQ(Tool({"compress", folder_.Path("big.hex"), folder_.Path("big.lz")}).status, 0);
+  }
+  static lz::TLZHeader HeaderOf(const Bytes& archive) {
+    std::array<std::uint8_t, lz::kLZHeaderSize> bytes{};
+    std::copy_n(archive.begin(), bytes.size(), bytes.begin());
+    return lz::DecodeLZHeader(bytes);
+  }
+  static std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      ++count;
+    return count;
+  }
 
   TempFolder folder_;
+};
+
+// Writes fail once a file would grow beyond the limit, as on a full disk, while the object
+// lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    previousAction_ = ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, previous_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    ::signal(SIGXFSZ, previousAction_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  sighandler_t previousAction_;
+};
+
+// A stream that sends the process a signal at the first character written to it: given as the
+// tool's error stream, in the middle of the work, when the progress bar first shows.
+class SignalOnWrite : public std::streambuf {
+ public:
+  explicit SignalOnWrite(int signal) : signal_(signal) {}
+
+ protected:
+  int overflow(int c) override {
+    ::raise(signal_);
+    return c;
+  }
+
+ private:
+  int signal_;
 };
 
 TEST_F(LZTool, WrongUsageExitsWithTwo) {
@@ -122,6 +193,195 @@ TEST_F(LZTool, OverwriteQuestion) {
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(Text("out") != "old", c.replaced);
     EXPECT_EQ(run.err.find("Overwrite?") != std::string::npos, c.interactive && !c.yes);
+  }
+}
+
+TEST_F(LZTool, EmptyFileNamesAreWrongUsage) {
+  const std::string file = folder_.Write("file", "file");
+  const std::vector<std::vector<std::string>> cases = {
+      {"expand", ""}, {"compress", ""}, {"info", ""}, {"compress", file, ""}, {"expand", file, ""},
+  };
+  for (const auto& arguments : cases) {
+    const ToolRun run = Tool(arguments);
+    EXPECT_EQ(run.status, 2) << arguments[0];
+    EXPECT_NE(run.err.find("empty file name for " + arguments[0]), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+// Whatever the names, an output that is the input is refused and the input kept.
+TEST_F(LZTool, AnOutputThatIsTheInputIsRefused) {
+  WriteSample();
+  const Bytes hex = TempFolder::Read(folder_.Path("big.hex"));
+  const Bytes archive = TempFolder::Read(folder_.Path("big.lz"));
+  std::filesystem::create_directory_symlink(".", folder_.Path("d"));
+  std::filesystem::create_directory(folder_.Path("sub"));
+  std::filesystem::create_hard_link(folder_.Path("big.lz"), folder_.Path("hard.lz"));
+  const std::vector<std::vector<std::string>> cases = {
+      {"expand", "big.lz", "d/big.lz"},
+      {"expand", "big.lz", "sub/../big.lz"},
+      {"expand", "big.lz", "hard.lz"},
+      {"compress", "big.hex", "d/big.hex"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[2]);
+    const ToolRun run = Tool({"--yes", c[0], folder_.Path(c[1]), folder_.Path(c[2])});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("specified for both Input and Output"), std::string::npos) << run.err;
+    EXPECT_EQ(TempFolder::Read(folder_.Path("big.lz")), archive);
+    EXPECT_EQ(TempFolder::Read(folder_.Path("big.hex")), hex);
+  }
+}
+
+TEST_F(LZTool, AFailedWriteKeepsTheOldOutput) {
+  WriteSample();
+  const std::vector<std::vector<std::string>> cases = {
+      {"expand", "big.lz"},
+      {"compress", "big.hex"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    folder_.Write("keep", "old contents");
+    ToolRun run;
+    {
+      const FileSizeLimit full(20000);
+      run = Tool({"--yes", c[0], folder_.Path(c[1]), folder_.Path("keep")});
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Disk write error"), std::string::npos) << run.err;
+    EXPECT_EQ(Text("keep"), "old contents");
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"big.hex", "big.lz", "keep"}));
+  }
+}
+
+// Interrupted, the tool leaves no partial output under any name; an old output stays.
+TEST_F(LZTool, InterruptedLeavesNothingBehind) {
+  WriteSample();
+  for (const std::string command : {"compress", "expand"}) {
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(command + (existing ? " over an old output" : ""));
+      if (existing) folder_.Write("out", "old contents");
+      const std::string input = folder_.Path(command == "compress" ? "big.hex" : "big.lz");
+      EXPECT_EXIT(
+          {
+            SignalOnWrite interrupt(SIGINT);
+            std::ostream err(&interrupt);
+            std::istringstream in;
+            std::ostringstream out;
+            RunTool({"--yes", command, input, folder_.Path("out")}, {in, out, err, false});
+          },
+          ::testing::KilledBySignal(SIGINT), "");
+      std::vector<std::string> expected = {"big.hex", "big.lz"};
+      if (existing) expected.push_back("out");
+      EXPECT_EQ(Listing(), expected);
+      if (existing) {
+        EXPECT_EQ(Text("out"), "old contents");
+      }
+      std::filesystem::remove(folder_.Path("out"));
+    }
+  }
+}
+
+// The header's size is all that tells a damaged or cut-short archive from a good one.
+TEST_F(LZTool, AnArchiveThatBreaksItsPromiseIsNotExpanded) {
+  WriteSample();
+  const Bytes good = TempFolder::Read(folder_.Path("big.lz"));
+  const std::int32_t size = HeaderOf(good).UncompressedSize;
+  struct Case {
+    const char* what;
+    std::int32_t promised;
+    std::size_t archiveLength;
+  };
+  const Case cases[] = {
+      {"promises more", 20000000, good.size()},
+      {"promises less", 13252, good.size()},
+      {"cut short", size, good.size() / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes archive(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(c.archiveLength));
+    platform::WriteLittleEndian32(archive, 13, static_cast<std::uint32_t>(c.promised));
+    folder_.Write("bad.lz", archive);
+    folder_.Write("out", "old contents");
+    const ToolRun run = Tool({"--yes", "expand", folder_.Path("bad.lz"), folder_.Path("out")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("promises " + std::to_string(c.promised) + " bytes"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Text("out"), "old contents");
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"bad.lz", "big.hex", "big.lz", "out"}));
+  }
+}
+
+// The bar follows the input, whose size no header can misstate, and shows 100 % once.
+TEST_F(LZTool, TheBarCountsTheInputRead) {
+  WriteSample();
+  Bytes lying = TempFolder::Read(folder_.Path("big.lz"));
+  platform::WriteLittleEndian32(lying, 13, 13252);
+  folder_.Write("lying.lz", lying);
+  for (const std::string input : {"big.hex", "big.lz", "lying.lz"}) {
+    SCOPED_TRACE(input);
+    const std::string command = input == "big.hex" ? "compress" : "expand";
+    const ToolRun run =
+        Tool({"--yes", command, folder_.Path(input), folder_.Path("out")}, "", false);
+    const std::string size = std::to_string(std::filesystem::file_size(folder_.Path(input)));
+    EXPECT_EQ(Count(run.err, "100% " + size + "/" + size + " bytes"), 1u) << run.err;
+    EXPECT_EQ(Count(run.err, "100%"), 1u) << run.err;
+  }
+}
+
+TEST_F(LZTool, RefusesOutputsThatAreNoFiles) {
+  WriteSample();
+  ::mkfifo(folder_.Path("fifo").c_str(), 0600);
+  std::filesystem::create_directory(folder_.Path("folder"));
+  for (const std::string output : {"fifo", "folder"}) {
+    const ToolRun run = Tool({"--yes", "expand", folder_.Path("big.lz"), folder_.Path(output)});
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_NE(run.err.find("is not a regular file"), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(folder_.Path("fifo")));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"big.hex", "big.lz", "fifo", "folder"}));
+}
+
+// Archives hold names in code page 1252, at most 12 characters; this system's names are UTF-8.
+TEST_F(LZTool, NamesCrossIntoAndOutOfCodePage1252) {
+  struct Case {
+    std::string name;        // as given, UTF-8
+    std::string compressed;  // the default archive name
+    std::string stored;      // in the archive's header
+    std::string expanded;    // the name the archive expands to
+  };
+  const Case cases[] = {
+      {"\u00C4\u00E4\u00E4\u00E4\u00E4\u00E4\u00E4\u00E4.hex",
+       "\u00C4\u00E4\u00E4\u00E4\u00E4\u00E4\u00E4\u00E4.he~",
+       "\xC4\xE4\xE4\xE4\xE4\xE4\xE4\xE4.hex",
+       "\u00C4\u00E4\u00E4\u00E4\u00E4\u00E4\u00E4\u00E4.hex"},
+      {"\u00DCberlange-Datei.hex", "\u00DCberlange-Datei.he~",
+       "\xDC"
+       "berlange-Da",
+       "\u00DC"
+       "berlange-Da"},
+      {"\u65E5\u672C.hex", "\u65E5\u672C.he~", "__.hex", "__.hex"},
+      {"daten.h\u00E4", "daten.h~", "daten.h\xE4", "daten.h\u00E4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder_.Write(c.name, "contents of " + c.name);
+    ToolRun run = Tool({"compress", folder_.Path(c.name)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes archive = TempFolder::Read(folder_.Path(c.compressed));
+    ASSERT_GE(archive.size(), lz::kLZHeaderSize);
+    EXPECT_EQ(HeaderOf(archive).FileName.Text(), c.stored);
+    EXPECT_NE(
+        Tool({"info", folder_.Path(c.compressed)}).out.find("FileName:         " + c.expanded),
+        std::string::npos);
+
+    std::filesystem::remove(folder_.Path(c.name));
+    run = Tool({"expand", folder_.Path(c.compressed)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Text(c.expanded), "contents of " + c.name);
+    std::filesystem::remove(folder_.Path(c.expanded));
+    std::filesystem::remove(folder_.Path(c.compressed));
   }
 }
 

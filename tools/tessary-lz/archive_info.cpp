@@ -6,6 +6,8 @@
 #include "lz/lz_file_info.h"
 #include "lz/lz_header.h"
 #include "platform/files.h"
+#include "text/cp1252.h"
+#include "tools/tessary-lz/archive_names.h"
 
 namespace lz_tool {
 namespace {
@@ -36,11 +38,11 @@ void PrintArchiveInfo(const std::string& fileName, std::ostream& out) {
     return;
   }
   out << fileName << ":\n"
-      << "  FileName:         " << Printable(header.FileName.Text()) << '\n'
+      << "  FileName:         " << Printable(StoredFileName(header)) << '\n'
       << "  UncompressedSize: " << header.UncompressedSize << '\n'
       << "  CompressedSize:   " << header.CompressedSize << '\n'
       << "  FileDate:         " << DosDateText(header.FileDate) << '\n'
-      << "  Version:          " << Printable(header.Version.Text()) << '\n'
+      << "  Version:          " << Printable(text::ToUtf8(header.Version.Text())) << '\n'
       << "  Archive size:     " << file.Size() << " bytes\n";
 }
 

@@ -1,5 +1,7 @@
 #include "tools/tessary-lz/command_line.h"
 
+#include <algorithm>
+
 namespace lz_tool {
 
 const char* const kUsage =
@@ -23,8 +25,18 @@ const char* const kUsage =
     "  -h, --help  show this text\n"
     "\n"
     "An existing output is replaced only after a question on the terminal (y: overwrite,\n"
-    "n: skip, a: abort); when standard input is no terminal, only with --yes.\n"
-    "Inputs of more than one 32000-byte block show a progress bar on standard error.\n"
+    "n: skip, a: abort); when standard input is no terminal, only with --yes. The output is\n"
+    "written under a temporary name beside it and renamed when complete: on any error, and\n"
+    "when interrupted (SIGINT, SIGTERM, SIGHUP), nothing is left behind and an existing output\n"
+    "stays as it was. An output that is the input (under any name, through links or \"..\"),\n"
+    "a folder, a device, a FIFO or a read-only file is refused. An archive that expands to\n"
+    "another size than its header promises is damaged: nothing is written and the status is 1.\n"
+    "\n"
+    "Archives store file names in code page 1252, cut to 12 characters; a character the code\n"
+    "page lacks is stored as '_'. Stored names are expanded to UTF-8 file names.\n"
+    "\n"
+    "Inputs of more than one 32000-byte block show a progress bar on standard error: the\n"
+    "bytes of the input read so far.\n"
     "\n"
     "Exit status: 0 success (also a skipped file), 1 codec or file error, or abort,\n"
     "2 wrong usage.\n";
@@ -73,6 +85,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
   const std::size_t maxWords = *command == Command::Info ? 2 : 3;
   if (words.size() < 2 || words.size() > maxWords) {
     error = "wrong number of file names for " + words[0];
+    return std::nullopt;
+  }
+  if (std::any_of(words.begin() + 1, words.end(), [](const std::string& w) { return w.empty(); })) {
+    error = "an empty file name for " + words[0];
     return std::nullopt;
   }
   line.command = *command;

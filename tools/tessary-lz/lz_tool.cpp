@@ -4,59 +4,54 @@
 #include <optional>
 
 #include "lz/lz_context.h"
-#include "lz/lz_names.h"
+#include "lz/lz_errors.h"
 #include "lz/lz_obj.h"
 #include "platform/exceptions.h"
+#include "platform/file_identity.h"
 #include "platform/files.h"
+#include "platform/pending_file.h"
 #include "tools/tessary-lz/archive_info.h"
+#include "tools/tessary-lz/archive_names.h"
 #include "tools/tessary-lz/command_line.h"
+#include "tools/tessary-lz/input_position.h"
+#include "tools/tessary-lz/operation_files.h"
 #include "tools/tessary-lz/overwrite_question.h"
 #include "tools/tessary-lz/progress_bar.h"
 
 namespace lz_tool {
 namespace {
 
-// Follows the codec's reports: draws the bar and notes whether the output was begun.
+// Draws the bar from the codec's reports: how far the input has been read, of its size.
 class ReportDisplay {
  public:
-  ReportDisplay(std::ostream& err, bool showBar) : err_(err), showBar_(showBar) {}
+  ReportDisplay(std::ostream& err, const OperationFiles& files)
+      : err_(err),
+        inputSize_(files.inputSize),
+        position_(files.input),
+        showBar_(files.inputSize > lz::kLZBlockSize) {}
 
   lz::TLZReportProc Proc() {
-    return [this](lz::TLZReportRec& record, std::int32_t count) { Report(record, count); };
+    return [this](lz::TLZReportRec&, std::int32_t count) { Report(count); };
   }
-  bool OutputBegun() const { return begun_; }
-  const std::string& FirstReportName() const { return firstReportName_; }
 
  private:
-  void Report(const lz::TLZReportRec& record, std::int32_t count) {
+  void Report(std::int32_t count) {
     if (count == lz::kReportStart) {
-      begun_ = true;
-      firstReportName_ = record.FileName;
-      if (showBar_) bar_ = std::make_unique<ProgressBar>(err_, record.UncompressedSize);
+      if (showBar_) bar_ = std::make_unique<ProgressBar>(err_, inputSize_);
     } else if (count == lz::kReportEnd) {
       if (bar_) bar_->Finish();
       bar_.reset();
     } else if (bar_) {
-      bar_->Advance(count);
+      if (const std::optional<std::int64_t> done = position_.Current()) bar_->Show(*done);
     }
   }
 
   std::ostream& err_;
+  std::int64_t inputSize_;
+  InputPosition position_;
   bool showBar_;
-  bool begun_ = false;
-  std::string firstReportName_;
   std::unique_ptr<ProgressBar> bar_;
 };
-
-// The size of the file the operation will read; the expander reads a missing input under its
-// compressed name.
-std::int64_t InputSize(const CommandLine& line) {
-  std::optional<platform::File> file = platform::File::TryOpenInput(line.input);
-  if (!file && line.command == Command::Expand) {
-    file = platform::File::TryOpenInput(lz::MakeCompressedName(line.input));
-  }
-  return file ? file->Size() : 0;
-}
 
 const char* VerbOf(Command command) {
   return command == Command::Compress ? "compress" : "expand";
@@ -79,18 +74,27 @@ int ReportDeclined(const OverwriteQuestion& question, const ToolStreams& streams
   }
 }
 
+// The codec writes a pending file beside the output, which takes the output's name only when
+// everything went well: an existing output survives every failure and every interruption.
 int RunCodec(const CommandLine& line, const ToolStreams& streams) {
+  const OperationFiles files = ResolveOperationFiles(line);
+  if (files.output.empty()) {
+    streams.out << "nothing to expand in " << line.input << '\n';
+    return kExitSuccess;
+  }
+  if (platform::SameFile(files.input, files.output)) {
+    throw lz::SameInputAndOutput(platform::ExpandFileName(files.input));
+  }
+  platform::PendingFile pending(files.output);
+  const bool replacing = platform::FileExists(files.output);
   OverwriteQuestion question(streams.in, streams.err, line.assumeYes, streams.interactive);
-  ReportDisplay display(streams.err, InputSize(line) > lz::kLZBlockSize);
-  lz::LZObj codec(line.input, line.output);
-  codec.ConfirmProc = question.Proc();
+  ReportDisplay display(streams.err, files);
+  lz::LZObj codec(files.input, pending.Path());
+  codec.ConfirmProc = [&](lz::TLZReportRec&, const std::string&) {
+    return replacing ? question.Ask(files.output) : lz::kConfirmOverwrite;
+  };
   codec.ReportProc = display.Proc();
   const bool compress = line.command == Command::Compress;
-  // The expander names its output in its first report; the compressor's is known before.
-  auto outName = [&] {
-    if (compress) return line.output.empty() ? lz::MakeCompressedName(line.input) : line.output;
-    return display.FirstReportName().empty() ? line.output : display.FirstReportName();
-  };
 
   std::int32_t result;
   try {
@@ -98,21 +102,17 @@ int RunCodec(const CommandLine& line, const ToolStreams& streams) {
   } catch (const platform::EAbort&) {
     streams.err << "tessary-lz: aborted\n";
     return kExitFailure;
-  } catch (const platform::Exception&) {
-    // The codec leaves a half-written output behind; nobody should take it for a good one.
-    if (display.OutputBegun() && platform::DeleteFile(outName())) {
-      streams.err << "tessary-lz: removed the incomplete " << outName() << '\n';
-    }
-    throw;
   }
-  if (result == lz::kLZSkipped) {
-    return ReportDeclined(question, streams);
+  if (result == lz::kLZSkipped) return ReportDeclined(question, streams);
+  if (compress && !files.header) StoreCodePageName(pending.Path(), files.input);
+  if (!compress && files.header && result != files.header->UncompressedSize) {
+    streams.err << "tessary-lz: expand " << line.input << ": the archive promises "
+                << files.header->UncompressedSize << " bytes but holds " << result
+                << "; it is damaged or cut short, so " << files.output << " was not written\n";
+    return kExitFailure;
   }
-  if (!compress && result == 0 && !display.OutputBegun()) {
-    streams.out << "nothing to expand in " << line.input << '\n';
-    return kExitSuccess;
-  }
-  streams.out << (compress ? "compressed " : "expanded ") << line.input << " -> " << outName()
+  pending.Commit();
+  streams.out << (compress ? "compressed " : "expanded ") << line.input << " -> " << files.output
               << ": " << result << " bytes written\n";
   return kExitSuccess;
 }

@@ -10,8 +10,8 @@ constexpr int kWidth = 40;
 
 }  // namespace
 
-void ProgressBar::Advance(std::int64_t bytes) {
-  const std::int64_t done = std::min(done_ + bytes, total_);
+void ProgressBar::Show(std::int64_t done) {
+  done = std::clamp<std::int64_t>(done, 0, total_);
   if (done == done_) return;
   done_ = done;
   Draw();

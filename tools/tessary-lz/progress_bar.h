@@ -5,12 +5,13 @@
 
 namespace lz_tool {
 
-// A one-line bar redrawn in place as blocks are reported.
+// A one-line bar redrawn in place whenever the count of bytes done moves on; it never passes
+// the total, so it shows 100 % once at most.
 class ProgressBar {
  public:
   ProgressBar(std::ostream& out, std::int64_t total) : out_(out), total_(total) {}
 
-  void Advance(std::int64_t bytes);
+  void Show(std::int64_t done);
   // Ends the line; the bar stays as it was last drawn.
   void Finish();
 
