@@ -5,14 +5,21 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "child_process.h"
+#include "folder_listing.h"
+#include "platform/exceptions.h"
+#include "platform/posix/pseudo_terminal.h"
 #include "tools/tessary-modem-sim/line_pacer.h"
+#include "tools/tessary-modem-sim/pty_modem_server.h"
 #include "tools/tessary-modem-sim/sim_options.h"
 
 namespace realtime {
@@ -116,6 +123,47 @@ TEST(LinePacer, AQuietSpellEarnsNoMoreThanAFifoFull) {
   EXPECT_LE(pacer.Due(60'000'000), 116u);  // ten milliseconds' worth
   tessary_modem_sim::LinePacer unpaced(0);
   EXPECT_GT(unpaced.Due(0), 1'000'000u);
+}
+
+// --link replaces nothing but a stale symlink: a file, a folder or the link of a simulator
+// still serving stays as it was, and this simulator does not start. At its end a simulator
+// removes its own link only.
+TEST(ModemSimLink, ReplacesOnlyAStaleSymlink) {
+  const fs::path dir = fs::temp_directory_path() / ("modem_sim_link_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directory(dir);
+  const platform::PseudoTerminal serving;  // the terminal of another simulator
+  std::ofstream(dir / "file") << "someone's file";
+  fs::create_directory(dir / "folder");
+  fs::create_symlink(serving.SlavePath(), dir / "live");
+  fs::create_symlink(dir / "gone", dir / "stale");
+  const auto optionsFor = [&](const std::string& name) {
+    tessary_modem_sim::SimOptions options;
+    options.link = (dir / name).string();
+    return options;
+  };
+  for (const std::string name : {"file", "folder", "live"}) {
+    EXPECT_THROW(tessary_modem_sim::PtyModemServer{optionsFor(name)}, platform::Exception) << name;
+  }
+  EXPECT_EQ(Listing(dir), (std::vector<std::string>{"file", "folder", "live", "stale"}));
+  std::ifstream file(dir / "file");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "someone's file");
+  EXPECT_EQ(fs::read_symlink(dir / "live"), serving.SlavePath());
+
+  for (const std::string name : {"stale", "missing"}) {
+    {
+      const tessary_modem_sim::PtyModemServer server(optionsFor(name));
+      EXPECT_EQ(fs::read_symlink(dir / name), server.DevicePath()) << name;
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / name))) << name;
+  }
+  {
+    const tessary_modem_sim::PtyModemServer server(optionsFor("taken"));
+    fs::remove(dir / "taken");
+    fs::create_symlink(serving.SlavePath(), dir / "taken");
+  }
+  EXPECT_EQ(fs::read_symlink(dir / "taken"), serving.SlavePath());
+  fs::remove_all(dir);
 }
 
 // The served modem, through its link, as a program opening and closing the port sees it.

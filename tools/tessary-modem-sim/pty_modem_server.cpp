@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/exceptions.h"
 #include "text/cp1252.h"
@@ -47,22 +46,10 @@ PtyModemServer::PtyModemServer(const SimOptions& options)
   if (inotify_add_watch(inotify_, pty_.SlavePath().c_str(), IN_OPEN | IN_CLOSE) < 0) {
     Fail("cannot watch " + pty_.SlavePath());
   }
-  if (options_.link) {
-    std::error_code error;
-    std::filesystem::remove(*options_.link, error);
-    std::filesystem::create_symlink(pty_.SlavePath(), *options_.link, error);
-    if (error) {
-      errno = error.value();
-      Fail("cannot make the link " + *options_.link);
-    }
-  }
+  if (options_.link) link_.emplace(*options_.link, pty_.SlavePath());
 }
 
 PtyModemServer::~PtyModemServer() {
-  if (options_.link) {
-    std::error_code error;
-    std::filesystem::remove(*options_.link, error);
-  }
   if (inotify_ >= 0) close(inotify_);
 }
 

@@ -11,6 +11,7 @@
 #include "sim/simulated_modem.h"
 #include "tools/tessary-modem-sim/line_pacer.h"
 #include "tools/tessary-modem-sim/sim_options.h"
+#include "tools/tessary-modem-sim/tty_link.h"
 
 namespace tessary_modem_sim {
 
@@ -47,6 +48,7 @@ class PtyModemServer {
   SimOptions options_;
   sim::SimulatedModem modem_;
   platform::PseudoTerminal pty_;
+  std::optional<TtyLink> link_;
   int inotify_ = -1;
   int openers_ = 0;  // descriptors the other side holds on the device
   std::deque<std::uint8_t> heldInput_;

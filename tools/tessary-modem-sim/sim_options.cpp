@@ -13,7 +13,9 @@ namespace tessary_modem_sim {
 const char* const SimUsage =
     "Usage: tessary-modem-sim [options]\n"
     "Serves a simulated Tessary modem on a pseudo-terminal until SIGTERM.\n"
-    "  --link PATH              make PATH a symlink to the pseudo-terminal\n"
+    "  --link PATH              make PATH a symlink to the pseudo-terminal; only a stale\n"
+    "                           symlink is replaced, never a file or a link to a terminal\n"
+    "                           in use (another simulator's)\n"
     "  --capture FILE           write the HEX bytes of every programming session to FILE\n"
     "  --log FILE               write every command line received to FILE\n"
     "  --baud N                 line rate the modem reads at (default 115200; 0: unpaced)\n"
