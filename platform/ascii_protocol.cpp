@@ -36,8 +36,9 @@ struct AsciiProtocol::Impl {
   std::vector<std::uint8_t> chunk;  // read from the file, not yet queued from chunkHead on
   std::size_t chunkHead = 0;
   bool fileDone = false;
-  std::uint64_t queued = 0;  // bytes handed to the port
-  std::uint64_t sent = 0;    // bytes that have left the line, as last seen
+  std::uint64_t backlog = 0;  // bytes of earlier commands still queued at the start
+  std::uint64_t queued = 0;   // bytes handed to the port
+  std::uint64_t sent = 0;     // bytes that have left the machine, as last seen
   std::uint64_t sentAtLastStatus = 0;
   std::uint32_t lastMoveMs = 0;  // when sent last grew
   std::optional<EventLoop::TimerId> statusTimer;
@@ -50,7 +51,7 @@ struct AsciiProtocol::Impl {
     if (inProgress) throw Exception("A transfer is already in progress");
     inProgress = true;
     ending = false;
-    queued = sent = sentAtLastStatus = 0;
+    backlog = queued = sent = sentAtLastStatus = 0;
     lastMoveMs = loop.TickCount();
     chunk.clear();
     chunkHead = 0;
@@ -66,6 +67,12 @@ struct AsciiProtocol::Impl {
       End(false);
       return;
     }
+    // A device that vanished before the start would swallow the whole file without a trace.
+    if (port.Dead()) {
+      End(false);
+      return;
+    }
+    backlog = port.OutBuffUsed();
     port.OnOutputSpace = [this] { Progress(); };
     port.OnPortError = [this] { End(false); };
     const std::uint32_t intervalMs =
@@ -74,14 +81,16 @@ struct AsciiProtocol::Impl {
     Progress();
   }
 
-  // Keeps the port's output buffer full and notices when the last byte has left the line.
+  // Keeps the port's output buffer full and notices when the last byte has left the machine.
   void Progress() {
     if (ending) return;
-    if (!port.Open()) {
+    if (!port.Open() || port.Dead()) {
       End(false);
       return;
     }
-    const std::uint64_t onLine = queued - port.OutBuffUsed();
+    const std::uint64_t gone =
+        backlog + queued - std::min<std::uint64_t>(backlog + queued, port.OutBuffUsed());
+    const std::uint64_t onLine = gone > backlog ? gone - backlog : 0;
     if (onLine != sent) {
       sent = onLine;
       lastMoveMs = loop.TickCount();

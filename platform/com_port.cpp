@@ -283,6 +283,11 @@ std::size_t ComPort::OutBuffFree() const {
 void ComPort::FlushOutBuffer() {
   impl_->output.clear();
   impl_->outHead = 0;
+  if (impl_->device) impl_->device->DiscardOutput();
+}
+
+bool ComPort::Dead() const {
+  return impl_->isOpen && (!impl_->device || impl_->device->Failed());
 }
 
 std::uint16_t ComPort::AddDataTrigger(std::string_view text, bool ignoreCase) {

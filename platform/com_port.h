@@ -52,10 +52,13 @@ class ComPort {
   // that an echo of them does not take them away from the next reply wait.
   std::string PeekAvail() const;
 
-  std::size_t OutBuffUsed() const;  // queued here and in the device, not yet on the line
+  std::size_t OutBuffUsed() const;  // queued here and below, not yet out of the machine
   std::size_t OutBuffFree() const;
-  // Drops what is queued here and not yet taken by the device.
+  // Drops everything queued and not yet gone out: here, in the device and in the system.
   void FlushOutBuffer();
+
+  // Open on a device that has failed (see OnPortError): what is sent now is lost.
+  bool Dead() const;
 
   // Data triggers: each arrival of text raises OnTriggerData with the handle (never 0), right
   // after the OnTriggerAvail that reports the byte completing it. Throws platform::Exception

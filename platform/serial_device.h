@@ -15,7 +15,7 @@ class SerialDevice {
  public:
   struct Events {
     std::function<void()> readyRead;     // bytes are waiting to be read
-    std::function<void()> bytesWritten;  // output room became free, or output drained
+    std::function<void()> bytesWritten;  // output left the machine: room, or drained
     std::function<void()> failed;        // the device vanished or broke; the line is dead
   };
 
@@ -29,8 +29,13 @@ class SerialDevice {
   // Accepts as many of the bytes as the line can take now; returns how many.
   virtual std::size_t Write(std::span<const std::uint8_t> bytes) = 0;
 
-  // Bytes accepted by Write that have not left the line yet.
+  // Bytes accepted by Write that have not left the machine yet: also those the system still
+  // holds below the device (a tty's kernel output queue).
   virtual std::size_t PendingOutput() const = 0;
+
+  // Throws away every byte accepted by Write that has not left yet, down to the system's queue,
+  // so that nothing of it goes out ahead of what is written next.
+  virtual void DiscardOutput() = 0;
 
   // Lowers (true) or raises (false) the request-to-send line as seen by the peer, so that it
   // stops sending while the port's input buffer is nearly full.

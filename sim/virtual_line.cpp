@@ -23,6 +23,10 @@ class VirtualLine::End : public platform::SerialDevice {
   std::size_t PendingOutput() const override {
     return line_ ? line_->transmitQueue_.size() + (line_->transmitting_ ? 1 : 0) : 0;
   }
+  // The byte on the wire goes on; the transmitter's FIFO is emptied.
+  void DiscardOutput() override {
+    if (line_) line_->transmitQueue_.clear();
+  }
   void HoldInput(bool hold) override {
     if (line_) line_->SetHostHolds(hold);
   }

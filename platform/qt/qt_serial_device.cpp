@@ -1,5 +1,6 @@
 #include "platform/qt/qt_serial_device.h"
 
+#include <sys/ioctl.h>
 #include <QString>
 
 #include <algorithm>
@@ -17,7 +18,15 @@ constexpr qint64 kReadBuffer = 4096;
 
 }  // namespace
 
-QtSerialDevice::QtSerialDevice(QtEventLoop& loop, const std::string& path) : loop_(loop) {
+std::size_t TtyOutputQueue(int fd) {
+  int queued = 0;
+  if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued < 0) return 0;
+  return static_cast<std::size_t>(queued);
+}
+
+QtSerialDevice::QtSerialDevice(QtEventLoop& loop, const std::string& path,
+                               KernelOutputQueue kernelQueue)
+    : loop_(loop), kernelQueue_(std::move(kernelQueue)) {
   port_.setPortName(QString::fromStdString(path));
   port_.setReadBufferSize(kReadBuffer);
   if (!port_.open(QIODevice::ReadWrite)) {
@@ -40,13 +49,16 @@ QtSerialDevice::QtSerialDevice(QtEventLoop& loop, const std::string& path) : loo
 
   QObject::connect(&port_, &QSerialPort::readyRead,
                    [this] { RaiseLater(&Events::readyRead, readyReadPosted_); });
-  QObject::connect(&port_, &QSerialPort::bytesWritten,
-                   [this] { RaiseLater(&Events::bytesWritten, bytesWrittenPosted_); });
+  QObject::connect(&port_, &QSerialPort::bytesWritten, [this] {
+    WatchKernelQueue();
+    RaiseLater(&Events::bytesWritten, bytesWrittenPosted_);
+  });
   QObject::connect(&port_, &QSerialPort::errorOccurred,
                    [this](QSerialPort::SerialPortError error) { OnError(error); });
 }
 
 QtSerialDevice::~QtSerialDevice() {
+  StopWatching();
   QObject::disconnect(&port_, nullptr, nullptr, nullptr);
   port_.close();
 }
@@ -69,7 +81,37 @@ std::size_t QtSerialDevice::Write(std::span<const std::uint8_t> bytes) {
 }
 
 std::size_t QtSerialDevice::PendingOutput() const {
-  return static_cast<std::size_t>(port_.bytesToWrite());
+  return static_cast<std::size_t>(port_.bytesToWrite()) + KernelQueued();
+}
+
+void QtSerialDevice::DiscardOutput() {
+  if (failed_ || !port_.isOpen()) return;
+  port_.clear(QSerialPort::Output);  // Qt's buffer, and the kernel's by tcflush
+}
+
+std::size_t QtSerialDevice::KernelQueued() const {
+  return failed_ || !port_.isOpen() ? 0 : kernelQueue_(static_cast<int>(port_.handle()));
+}
+
+// Qt reports only what it handed to the kernel; what the kernel sends on is looked at here, so
+// that the port learns when its bytes have really gone.
+void QtSerialDevice::WatchKernelQueue() {
+  kernelQueued_ = KernelQueued();
+  if (drainTimer_ || kernelQueued_ == 0) return;
+  drainTimer_ = loop_.AddTimer(DrainPollMs, [this] { KernelQueueTick(); });
+}
+
+void QtSerialDevice::KernelQueueTick() {
+  const std::size_t queued = KernelQueued();
+  const bool drained = queued < kernelQueued_;
+  kernelQueued_ = queued;
+  if (queued == 0) StopWatching();
+  if (drained) RaiseLater(&Events::bytesWritten, bytesWrittenPosted_);
+}
+
+void QtSerialDevice::StopWatching() {
+  if (drainTimer_) loop_.RemoveTimer(*drainTimer_);
+  drainTimer_.reset();
 }
 
 void QtSerialDevice::HoldInput(bool hold) {
@@ -82,6 +124,7 @@ void QtSerialDevice::OnError(QSerialPort::SerialPortError error) {
                           error == QSerialPort::WriteError;
   if (!lineIsDead || failed_) return;
   failed_ = true;
+  StopWatching();
   RaiseLater(&Events::failed, failedPosted_);
 }
 

@@ -25,6 +25,7 @@ class ScriptedDevice : public platform::SerialDevice {
   }
   std::size_t Write(std::span<const std::uint8_t> bytes) override { return bytes.size(); }
   std::size_t PendingOutput() const override { return 0; }
+  void DiscardOutput() override {}
   void HoldInput(bool) override {}
   bool Failed() const override { return false; }
 

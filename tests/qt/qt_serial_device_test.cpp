@@ -97,6 +97,52 @@ TEST_F(QtSerialDeviceTest, WriteTakesNoMoreThanTheLineHolds) {
   EXPECT_LE(device.PendingOutput(), QtSerialDevice::OutputLimit);
 }
 
+// A pseudo-terminal's kernel queue is always empty, so the test plays the kernel's part.
+TEST_F(QtSerialDeviceTest, PendingOutputCountsWhatTheKernelHoldsAndItsDrainIsReported) {
+  std::size_t kernel = 1000;
+  QtSerialDevice device(loop, pty.SlavePath(), [&kernel](int) { return kernel; });
+  int written = 0;
+  SerialDevice::Events events;
+  events.bytesWritten = [&] { ++written; };
+  device.SetEvents(events);
+
+  const std::vector<std::uint8_t> block(QtSerialDevice::OutputLimit, 'x');
+  EXPECT_EQ(device.Write(block), QtSerialDevice::OutputLimit - kernel);
+  EXPECT_TRUE(PumpUntil([&] { return device.PendingOutput() == kernel; }));
+
+  written = 0;
+  kernel = 0;
+  EXPECT_TRUE(PumpUntil([&] { return written > 0; }));
+  EXPECT_EQ(device.PendingOutput(), 0u);
+}
+
+TEST_F(QtSerialDeviceTest, DiscardedOutputNeverReachesTheFarEnd) {
+  QtSerialDevice device(loop, pty.SlavePath());
+  // The far end reads nothing, so Qt's buffer and the tty's fill up.
+  const std::vector<std::uint8_t> block(QtSerialDevice::OutputLimit, 'x');
+  std::size_t accepted = 0;
+  for (int round = 0; round < 20; ++round) {
+    accepted += device.Write(block);
+    loop.ProcessMessages(10);
+  }
+  ASSERT_GT(device.PendingOutput(), 0u);
+
+  device.DiscardOutput();
+  EXPECT_EQ(device.PendingOutput(), 0u);
+  const std::string command = "ATGM\r";
+  device.Write(std::vector<std::uint8_t>(command.begin(), command.end()));
+  std::string got;
+  EXPECT_TRUE(PumpUntil([&] {
+    char buffer[4096];
+    const ssize_t n = read(pty.MasterFd(), buffer, sizeof buffer);
+    if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+    return got.ends_with(command);
+  }));
+  // Only what the far end had taken in already (its line discipline's 4 KiB) comes first.
+  EXPECT_LE(got.size(), 4096 + command.size());
+  EXPECT_LT(got.size(), accepted);
+}
+
 TEST_F(QtSerialDeviceTest, HeldInputStaysInTheTtyUntilReleased) {
   QtSerialDevice device(loop, pty.SlavePath());
   device.HoldInput(true);

@@ -121,6 +121,43 @@ TEST_F(AsciiProtocolTest, CtsHeldLowEndsWithAnErrorAfterTheTransmitTimeout) {
   EXPECT_EQ(ends.size(), 1u);
 }
 
+// The device vanished after the modem's last answer and before the start: a dead port takes
+// every byte and sends none, which must not count as a transfer.
+TEST_F(AsciiProtocolTest, ADeviceGoneBeforeTheStartEndsWithAnErrorAtOnce) {
+  peer.At(1'000, [](ScriptedPeer& p) { p.DropLine(); });
+  ports.Plug(1, peer);
+  WriteFile(20'000);
+  port.SetOpen(true);
+  RunFor(300'000);
+  protocol.StartTransmit();
+  RunFor(10'000'000);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].kind, "error");
+  EXPECT_EQ(ends[0].at, 300'000);
+  EXPECT_EQ(BlockSum(), 0u);
+}
+
+// After a stall nothing of the file may reach the modem ahead of the next command, not even
+// what the line's transmitter still held.
+TEST_F(AsciiProtocolTest, AFailedTransferLeavesNothingQueuedAheadOfTheNextCommand) {
+  peer.At(100'000, [](ScriptedPeer& p) { p.SetClearToSend(false); });
+  peer.At(2'500'000, [](ScriptedPeer& p) { p.SetClearToSend(true); });
+  ports.Plug(1, peer);
+  const std::string bytes = WriteFile(20'000);
+  protocol.SetTransmitTimeout(20);
+  protocol.StartTransmit();
+  RunFor(2'000'000);
+  ASSERT_EQ(ends.size(), 1u);
+  ASSERT_EQ(ends[0].kind, "error");
+  EXPECT_EQ(port.OutBuffUsed(), 0u);
+  const std::size_t arrived = peer.Received().size();
+  EXPECT_TRUE(peer.Received() == bytes.substr(0, arrived)) << "the bytes differ";
+
+  port.PutString("ATGM\r");
+  RunFor(1'000'000);
+  EXPECT_EQ(peer.Received().substr(arrived), "ATGM\r");
+}
+
 TEST_F(AsciiProtocolTest, ADroppedLineEndsWithAnErrorAtOnce) {
   peer.At(500'000, [](ScriptedPeer& p) { p.DropLine(); });
   ports.Plug(1, peer);
