@@ -1,6 +1,8 @@
 #include "sim/simulated_modem.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace sim {
@@ -18,6 +20,11 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
+// Counts of 1, 2, 3 ... : true at every n-th (never for an n of 0).
+bool EveryNth(std::size_t count, std::optional<std::size_t> n) {
+  return n && *n > 0 && count % *n == 0;
+}
+
 std::string CountryCode(int index) {
   char code[8];
   std::snprintf(code, sizeof code, "%03d", index);
@@ -32,7 +39,16 @@ SimulatedModem::SimulatedModem(ModemOptions options)
                                                                          : Mode::Command) {}
 
 void SimulatedModem::Receive(std::uint8_t byte, Micros now) {
+  now_ = now;
   lastRx_ = now;
+  if (job_) {
+    heldInput_.push_back(byte);
+    return;
+  }
+  Take(byte);
+}
+
+void SimulatedModem::Take(std::uint8_t byte) {
   if (mode_ == Mode::Hex) {
     HexByte(byte);
     return;
@@ -66,6 +82,15 @@ void SimulatedModem::Receive(std::uint8_t byte, Micros now) {
 
 void SimulatedModem::CommandLine(std::string_view line) {
   if (line.empty() || !line.starts_with("AT")) return;  // not a command: ignored
+  if (line == "ATGBOOT5" && options_.flashCapable) {
+    mode_ = Mode::Boot;  // the boot code prompts at the next line end
+    return;
+  }
+  if (line == NvramCommand) {
+    ++nvramRewrites_;
+    Begin(Job::Nvram, options_.nvramWriteTime);
+    return;
+  }
   if (line == "AT" || line == "ATGM") {
     Reply("OK");
   } else if (line == "ATI0") {
@@ -77,39 +102,25 @@ void SimulatedModem::CommandLine(std::string_view line) {
   } else if (line == "ATY14") {
     Reply(CountryCode(options_.countryIndex));
     Reply("OK");
-  } else if (line == "ATGBOOT5" && options_.flashCapable) {
-    mode_ = Mode::Boot;  // the boot code prompts at the next line end
-  } else if (line == NvramCommand) {
-    ++nvramRewrites_;
-    Reply("OK");
   } else {
     Reply("ERROR");
   }
+  Unasked();
 }
 
 void SimulatedModem::BootLine(std::string_view line) {
   if (line == "ATGM") {
-    switch (options_.code) {
-      case CodeState::Good:
-        Reply("Starting Modem Code");
-        mode_ = Mode::Command;
-        return;
-      case CodeState::Corrupt:
-        Reply("Modem Code Corrupt");
-        break;
-      case CodeState::Missing:
-        Reply("Modem Code Missing");
-        break;
-    }
-  } else if (line == "ATI0") {
-    Reply(options_.modelCode);
-  } else if (line == "AT{A}") {
+    Begin(Job::StartCode, options_.restartTime);
+    return;
+  }
+  if (line == "AT{A}") {
     switch (options_.programming) {
       case ProgrammingAnswer::Accept:
         Reply("Prog HEX");
         mode_ = Mode::Hex;
         images_.emplace_back();
         receiver_.emplace(images_.back());
+        dropOnceAnswered_ = options_.dropLineAfterHexBytes == 0u;
         return;
       case ProgrammingAnswer::Refuse:
         Reply("ERROR");
@@ -117,39 +128,104 @@ void SimulatedModem::BootLine(std::string_view line) {
       case ProgrammingAnswer::Silent:
         return;
     }
+  } else if (line == "ATI0") {
+    Reply(options_.bootAti0Error ? "ERROR" : options_.modelCode);
+  } else if (options_.bootUnknownError && !line.empty() && line != "AT") {
+    Reply("ERROR");
   }
   Prompt();
+  Unasked();
 }
 
 void SimulatedModem::HexByte(std::uint8_t byte) {
   const IntelHexReceiver::Event event = receiver_->Feed(byte);
-  const std::size_t count = receiver_->Image().hexBytes.size();
-  if (options_.holdCtsAfterHexBytes && count >= *options_.holdCtsAfterHexBytes) {
-    clearToSend_ = false;
-  }
+  const ReceivedImage& image = receiver_->Image();
+  const std::size_t count = image.hexBytes.size();
+  if (options_.holdCtsAfterHexBytes && count >= *options_.holdCtsAfterHexBytes) ctsHeld_ = true;
   if (options_.dropLineAfterHexBytes && count == *options_.dropLineAfterHexBytes) {
     lineDropPending_ = true;
   }
-  if (event != IntelHexReceiver::Event::End) return;
-  if (receiver_->Image().badRecords == 0) {
-    options_.code = CodeState::Good;
-    EndHex("Program was successful");
-  } else {
-    options_.code = CodeState::Corrupt;
-    EndHex("Flash program failed");
+  if (EveryNth(count, options_.ctsDropEveryHexBytes)) ctsRaisedAt_ = now_ + options_.ctsDropTime;
+  if (event == IntelHexReceiver::Event::Record &&
+      EveryNth(image.goodRecords, options_.progressEveryRecords)) {
+    Reply("Records written: " + std::to_string(image.goodRecords));
   }
-}
-
-void SimulatedModem::EndHex(std::string_view verdict) {
-  if (!options_.verdictTimeout) Reply(verdict);
+  if (event != IntelHexReceiver::Event::End) return;
+  const bool good = image.badRecords == 0;
+  options_.code = good ? CodeState::Good : CodeState::Corrupt;
+  verdict_ = good ? "Program was successful" : "Flash program failed";
   receiver_.reset();
   mode_ = Mode::Boot;
   lineEndsOfImage_ = true;
-  Prompt();
+  Begin(Job::Verdict, options_.flashWriteTime);
+}
+
+void SimulatedModem::Begin(Job job, Micros duration) {
+  if (duration <= 0) {
+    Finish(job);
+    return;
+  }
+  job_ = job;
+  jobDoneAt_ = now_ + duration;
+}
+
+void SimulatedModem::Finish(Job job) {
+  switch (job) {
+    case Job::StartCode:
+      switch (options_.code) {
+        case CodeState::Good:
+          Reply("Starting Modem Code");
+          mode_ = Mode::Command;
+          for (const std::string& line : options_.banner)
+            Reply(line);
+          break;
+        case CodeState::Corrupt:
+          Reply("Modem Code Corrupt");
+          Prompt();
+          break;
+        case CodeState::Missing:
+          Reply("Modem Code Missing");
+          Prompt();
+          break;
+      }
+      break;
+    case Job::Verdict:
+      if (!options_.verdictTimeout) Reply(verdict_);
+      Prompt();
+      break;
+    case Job::Nvram:
+      Reply("OK");
+      break;
+  }
+  Unasked();
+}
+
+void SimulatedModem::TakeHeldInput() {
+  while (!job_ && !heldInput_.empty()) {
+    const std::uint8_t byte = heldInput_.front();
+    heldInput_.pop_front();
+    Take(byte);
+  }
 }
 
 void SimulatedModem::Advance(Micros now) {
-  if (mode_ != Mode::Hex || now < lastRx_ + options_.rxDataTimeout) return;
+  now_ = now;
+  if (ctsRaisedAt_ && now >= *ctsRaisedAt_) {
+    ctsRaisedAt_.reset();
+    lastRx_ = now;  // writing a block is no silence of the line
+  }
+  if (job_ && now >= jobDoneAt_) {
+    const Job job = *job_;
+    job_.reset();
+    Finish(job);
+    TakeHeldInput();
+  }
+  if (mode_ == Mode::Hex && !ctsRaisedAt_ && now >= lastRx_ + options_.rxDataTimeout) {
+    TimeOutHex();
+  }
+}
+
+void SimulatedModem::TimeOutHex() {
   // Whatever was written of the new code is only part of it.
   if (receiver_->Image().goodRecords > 0) options_.code = CodeState::Corrupt;
   receiver_.reset();
@@ -159,8 +235,14 @@ void SimulatedModem::Advance(Micros now) {
 }
 
 std::optional<Micros> SimulatedModem::NextWakeUp() const {
-  if (mode_ != Mode::Hex) return std::nullopt;
-  return lastRx_ + options_.rxDataTimeout;
+  std::optional<Micros> next;
+  const auto sooner = [&next](Micros at) {
+    if (!next || at < *next) next = at;
+  };
+  if (ctsRaisedAt_) sooner(*ctsRaisedAt_);
+  if (job_) sooner(jobDoneAt_);
+  if (mode_ == Mode::Hex && !ctsRaisedAt_) sooner(lastRx_ + options_.rxDataTimeout);
+  return next;
 }
 
 std::uint8_t SimulatedModem::TakeOutput() {
@@ -170,6 +252,10 @@ std::uint8_t SimulatedModem::TakeOutput() {
 }
 
 bool SimulatedModem::TakeLineDrop() {
+  if (dropOnceAnswered_ && output_.empty()) {
+    dropOnceAnswered_ = false;
+    return true;
+  }
   return std::exchange(lineDropPending_, false);
 }
 
@@ -186,6 +272,10 @@ void SimulatedModem::Reply(std::string_view text) {
 
 void SimulatedModem::Prompt() {
   Send("\r\nBoot>", options_.lowerCaseReplies);
+}
+
+void SimulatedModem::Unasked() {
+  if (!options_.strayLine.empty()) Reply(options_.strayLine);
 }
 
 void SimulatedModem::Send(std::string_view bytes, bool lowerCase) {

@@ -28,7 +28,7 @@ class SimulatedModem : public LinePeer {
   std::optional<Micros> NextWakeUp() const override;
   bool HasOutput() const override { return !output_.empty(); }
   std::uint8_t TakeOutput() override;
-  bool ClearToSend() const override { return clearToSend_; }
+  bool ClearToSend() const override { return !ctsHeld_ && !ctsRaisedAt_; }
   bool TakeLineDrop() override;
 
   Mode CurrentMode() const { return mode_; }
@@ -40,26 +40,43 @@ class SimulatedModem : public LinePeer {
   int NvramRewrites() const { return nvramRewrites_; }
 
  private:
+  // Work that takes the modem a while; it answers when it is done.
+  enum class Job { StartCode, Verdict, Nvram };
+
+  void Take(std::uint8_t byte);
   void CommandLine(std::string_view line);
   void BootLine(std::string_view line);
   void HexByte(std::uint8_t byte);
-  void EndHex(std::string_view verdict);
+  void Begin(Job job, Micros duration);
+  void Finish(Job job);
+  void TakeHeldInput();
+  void TimeOutHex();
   void Echo(std::uint8_t byte);
   void Reply(std::string_view text);
   void Prompt();
+  void Unasked();
   void Send(std::string_view bytes, bool lowerCase);
 
   ModemOptions options_;
   Mode mode_;
+  Micros now_ = 0;
   std::string line_;
   std::deque<std::uint8_t> output_;
-  bool clearToSend_ = true;
+  bool ctsHeld_ = false;                 // for good
+  std::optional<Micros> ctsRaisedAt_{};  // a short drop: when CTS comes back
   bool lineDropPending_ = false;
+  bool dropOnceAnswered_ = false;  // the line goes once the output has gone out
   std::vector<std::string> commands_;
   int nvramRewrites_ = 0;
 
+  // The work in hand, and the bytes that came in meanwhile.
+  std::optional<Job> job_{};
+  Micros jobDoneAt_ = 0;
+  std::deque<std::uint8_t> heldInput_;
+
   // The running HEX reception.
   std::optional<IntelHexReceiver> receiver_;
+  std::string verdict_;           // of the reception that has ended
   bool lineEndsOfImage_ = false;  // right after the end record
   std::vector<ReceivedImage> images_;
   Micros lastRx_ = 0;  // when the last byte came in

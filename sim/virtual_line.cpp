@@ -140,6 +140,8 @@ void VirtualLine::ReceiveDone() {
     hostInput_.push_back(receiveByte_);
     End::Raise(end_->GetEvents().readyRead);
   }
+  // A device may go right after its last words have arrived.
+  if (peer_.TakeLineDrop() && end_) Fail();
   StartReceive();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,19 @@ const Scenario Scenarios[] = {
         .nvramRewrites = 0,
     },
     {
+        // A modem that takes its time and talks: its verdicts miss their wait and land in the
+        // next, its progress lines fill the port's input buffer during each transfer, it drops
+        // CTS while it writes each block, greets when its code starts and rings after every
+        // answer, and refuses boot commands it does not know.
+        .name = "RealisticModemBootThenMain",
+        .withBoot = true,
+        .trailerOptions = Join({Product, BootModel, MainModel, ForUsCanada}),
+        .modem = sim::Realistic(),
+        .log = Join({FoundOn(2), IntoProgramming(2, 1), GoodVerdict, IntoProgramming(2, 2),
+                     GoodVerdict, End}),
+        .images = {BootHex, MainHex},
+    },
+    {
         // A second upgrade after the first one ended, with a fresh log.
         .name = "StartOverAfterAnEnd",
         .startOvers = 1,
@@ -303,6 +317,34 @@ TEST_F(DebugMode, BadBootVerdictGoesThroughTheFailureStep) {
                               "Failure...", "Complete."}}));
   ASSERT_EQ(modem.Images().size(), 1u);
   EXPECT_TRUE(modem.Images()[0].hexBytes == BootHex.substr(0, FaultAfterHexBytes));
+  EXPECT_EQ(utility.FilesLeft(), Lines{});
+}
+
+// The echo with all realism on: the boot code's progress is logged line by line while the
+// port holds it off, and the upgrade ends as with a quiet modem.
+TEST_F(DebugMode, RealisticModemIsEchoedLineByLine) {
+  PackagedUtility utility(Recipe(false));
+  UpgradeRun run(utility.File(), {"/ud"});
+  const sim::SimulatedModem& modem = run.Ports().AddModem(2, sim::Realistic());
+  run.PlayUser(1);
+  run.Run();
+
+  // The first echo holds the stray lines that came outside the reply waits too.
+  const Lines before = Join({{"Tessary 336 flash utility initialized..."},
+                             PackageDump(utility),
+                             Discovery(),
+                             IntoProgramming(2, 2),
+                             {"Flashing main code...", "RINGATYOKRINGATGBOOT5RINGBoot>RING"}});
+  const Lines after = Join({GoodVerdict, {"Rewriting NVRAM templates 0 and 1..."}, End});
+  const Lines& log = run.Log();
+  ASSERT_GT(log.size(), before.size() + after.size());
+  EXPECT_EQ(Lines(log.begin(), log.begin() + std::ssize(before)), before);
+  EXPECT_EQ(Lines(log.end() - std::ssize(after), log.end()), after);
+  const Lines progress(log.begin() + std::ssize(before), log.end() - std::ssize(after));
+  for (std::size_t i = 0; i < progress.size(); ++i)
+    EXPECT_EQ(progress[i], "Records written: " + std::to_string(i + 1));
+  ASSERT_EQ(modem.Images().size(), 1u);
+  EXPECT_TRUE(modem.Images()[0].hexBytes == MainHex);
   EXPECT_EQ(utility.FilesLeft(), Lines{});
 }
 

@@ -108,5 +108,150 @@ TEST_F(ModemCore, FaultsStrikeAfterTheirCountOfHexBytes) {
   EXPECT_FALSE(modem->ClearToSend());
 }
 
+TEST_F(ModemCore, ADropAfterNoHexBytesComesOnceProgHexHasGoneOut) {
+  Reset({.waitsInBootCode = true, .dropLineAfterHexBytes = 0});
+  for (const char c : std::string("AT{A}\r"))
+    modem->Receive(static_cast<std::uint8_t>(c), 0);
+  EXPECT_FALSE(modem->TakeLineDrop());  // the answer has not gone out yet
+  EXPECT_EQ(Heard(), "AT{A}\r\r\nProg HEX\r\n");
+  EXPECT_TRUE(modem->TakeLineDrop());
+  EXPECT_FALSE(modem->TakeLineDrop());
+}
+
+// Work that takes the modem a while: the answer comes when it is done, and what arrives
+// meanwhile is handled after it.
+struct SlowCase {
+  const char* name;
+  ModemOptions options;
+  const char* before;  // brings the modem to the command
+  const char* command;
+  const char* echo;
+  const char* answer;
+  Micros takes;
+};
+
+class SlowWork : public ModemCore, public ::testing::WithParamInterface<SlowCase> {};
+
+TEST_P(SlowWork, AnswersLateAndHandlesWhatCameMeanwhile) {
+  const SlowCase& c = GetParam();
+  Reset(c.options);
+  Say(c.before);
+  EXPECT_EQ(Say(c.command, 1'000), c.echo);
+  EXPECT_EQ(Say("AT\r", 2'000), "");
+  ASSERT_EQ(modem->NextWakeUp(), 1'000 + c.takes);
+  modem->Advance(1'000 + c.takes - 1);
+  EXPECT_EQ(Heard(), "");
+  modem->Advance(1'000 + c.takes);
+  EXPECT_EQ(Heard(), c.answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlowWork,
+    ::testing::Values(SlowCase{"RestartingItsCode",
+                               {.waitsInBootCode = true, .restartTime = 1'500'000},
+                               "",
+                               "ATGM\r",
+                               "ATGM\r",
+                               "\r\nStarting Modem Code\r\nAT\r\r\nOK\r\n",
+                               1'500'000},
+                      SlowCase{"CheckingDamagedCode",
+                               {.code = CodeState::Corrupt, .restartTime = 1'500'000},
+                               "",
+                               "ATGM\r",
+                               "ATGM\r",
+                               "\r\nModem Code Corrupt\r\n\r\nBoot>AT\r\r\nBoot>",
+                               1'500'000},
+                      // The line end after the end record comes in while the flash is written: it
+                      // is still part of the image.
+                      SlowCase{"WritingTheFlash",
+                               {.waitsInBootCode = true, .flashWriteTime = 2'500'000},
+                               "AT{A}\r",
+                               ":0300300002337A1E\r\n:00000001FF",
+                               "",
+                               "\r\nProgram was successful\r\n\r\nBoot>AT\r\r\nBoot>",
+                               2'500'000},
+                      SlowCase{"RewritingNvram",
+                               {.nvramWriteTime = 300'000},
+                               "",
+                               "AT&F1S0=0&W&F2S0=0&W1YZ\r",
+                               "AT&F1S0=0&W&F2S0=0&W1YZ\r",
+                               "\r\nOK\r\nAT\r\r\nOK\r\n",
+                               300'000}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ModemCore, WritingTheFlashKeepsTheLineEndThatCameMeanwhile) {
+  Reset({.waitsInBootCode = true, .flashWriteTime = 1'000'000});
+  Say("AT{A}\r");
+  Say(":00000001FF");
+  Say("\r\n", 500'000);
+  modem->Advance(1'000'000);
+  EXPECT_EQ(modem->Images().back().hexBytes, ":00000001FF\r\n");
+}
+
+TEST_F(ModemCore, ReportsProgressDuringTheReception) {
+  Reset({.waitsInBootCode = true, .progressEveryRecords = 2});
+  Say("AT{A}\r");
+  EXPECT_EQ(Say(":0300300002337A1E\r\n"), "");
+  EXPECT_EQ(Say(":0300330002337A1B\r\n"), "\r\nRecords written: 2\r\n");
+  EXPECT_EQ(Say(":00000001FF\r\n"), "\r\nProgram was successful\r\n\r\nBoot>");
+}
+
+TEST_F(ModemCore, LowersCtsBrieflyAfterEachBlockAndItsTimeOutWaitsForIt) {
+  Reset({.waitsInBootCode = true,
+         .rxDataTimeout = 1'000'000,
+         .ctsDropEveryHexBytes = 4,
+         .ctsDropTime = 20'000});
+  Say("AT{A}\r");
+  Say(":03", 100);
+  EXPECT_TRUE(modem->ClearToSend());
+  Say("0", 100);
+  EXPECT_FALSE(modem->ClearToSend());
+  ASSERT_EQ(modem->NextWakeUp(), 20'100);
+  modem->Advance(20'100);
+  EXPECT_TRUE(modem->ClearToSend());
+  EXPECT_EQ(modem->NextWakeUp(), 1'020'100);
+  EXPECT_EQ(modem->CurrentMode(), SimulatedModem::Mode::Hex);
+}
+
+TEST_F(ModemCore, GreetsWhenItsCodeStartsAndRingsAfterEachAnswer) {
+  Reset({.waitsInBootCode = true, .banner = {"Tessary 336 ready"}, .strayLine = "RING"});
+  EXPECT_EQ(Say("ATGM\r"),
+            "ATGM\r\r\nStarting Modem Code\r\n\r\nTessary 336 ready\r\n\r\nRING\r\n");
+  EXPECT_EQ(Say("AT\r"), "AT\r\r\nOK\r\n\r\nRING\r\n");
+}
+
+struct BootCase {
+  const char* name;
+  ModemOptions options;
+  const char* sent;
+  const char* answer;
+};
+
+class BootCode : public ModemCore, public ::testing::WithParamInterface<BootCase> {};
+
+TEST_P(BootCode, Answers) {
+  Reset(GetParam().options);
+  EXPECT_EQ(Say(GetParam().sent), GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BootCode,
+    ::testing::Values(
+        BootCase{"Model", {.waitsInBootCode = true}, "ATI0\r", "ATI0\r\r\nxx518200\r\n\r\nBoot>"},
+        BootCase{"ModelRefused",
+                 {.waitsInBootCode = true, .bootAti0Error = true},
+                 "ATI0\r",
+                 "ATI0\r\r\nERROR\r\n\r\nBoot>"},
+        BootCase{"UnknownIgnored", {.waitsInBootCode = true}, "ATI3\r", "ATI3\r\r\nBoot>"},
+        BootCase{"UnknownRefused",
+                 {.waitsInBootCode = true, .bootUnknownError = true},
+                 "ATI3\r",
+                 "ATI3\r\r\nERROR\r\n\r\nBoot>"},
+        BootCase{"AttentionIsKnown",
+                 {.waitsInBootCode = true, .bootUnknownError = true},
+                 "AT\r\r",
+                 "AT\r\r\nBoot>\r\r\nBoot>"}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace sim
