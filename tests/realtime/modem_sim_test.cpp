@@ -59,7 +59,27 @@ TEST(ModemSimOptions, EveryFaultOptionReachesTheModem) {
                                          "--hold-cts-after",
                                          "50",
                                          "--rx-timeout-ms",
-                                         "250"};
+                                         "250",
+                                         "--restart-ms",
+                                         "1200",
+                                         "--flash-write-ms",
+                                         "3000",
+                                         "--nvram-write-ms",
+                                         "400",
+                                         "--progress-every",
+                                         "4",
+                                         "--cts-drop-every",
+                                         "512",
+                                         "--cts-drop-ms",
+                                         "30",
+                                         "--banner",
+                                         "Tessary 336 V2",
+                                         "--banner",
+                                         "Ready",
+                                         "--stray",
+                                         "NO CARRIER",
+                                         "--boot-ati0-error",
+                                         "--boot-unknown-error"};
   const auto options = ParseSimOptions(args);
   EXPECT_EQ(options.link, "/tmp/com2");
   EXPECT_EQ(options.capture, "images.hex");
@@ -80,6 +100,29 @@ TEST(ModemSimOptions, EveryFaultOptionReachesTheModem) {
   EXPECT_EQ(modem.dropLineAfterHexBytes, 100u);
   EXPECT_EQ(modem.holdCtsAfterHexBytes, 50u);
   EXPECT_EQ(modem.rxDataTimeout, 250'000);
+  EXPECT_EQ(modem.restartTime, 1'200'000);
+  EXPECT_EQ(modem.flashWriteTime, 3'000'000);
+  EXPECT_EQ(modem.nvramWriteTime, 400'000);
+  EXPECT_EQ(modem.progressEveryRecords, 4u);
+  EXPECT_EQ(modem.ctsDropEveryHexBytes, 512u);
+  EXPECT_EQ(modem.ctsDropTime, 30'000);
+  EXPECT_EQ(modem.banner, (std::vector<std::string>{"Tessary 336 V2", "Ready"}));
+  EXPECT_EQ(modem.strayLine, "NO CARRIER");
+  EXPECT_TRUE(modem.bootAti0Error);
+  EXPECT_TRUE(modem.bootUnknownError);
+}
+
+TEST(ModemSimOptions, RealismIsRefinedByTheOptionsGivenWithItWhereverTheyStand) {
+  const std::vector<std::string> args = {
+      "--restart-ms", "0", "--realistic", "--banner", "Hello", "--drop-line-after", "0"};
+  const sim::ModemOptions modem = ParseSimOptions(args).modem;
+  const sim::ModemOptions realistic = sim::Realistic();
+  EXPECT_EQ(modem.restartTime, 0);
+  EXPECT_EQ(modem.banner, std::vector<std::string>{"Hello"});
+  EXPECT_EQ(modem.flashWriteTime, realistic.flashWriteTime);
+  EXPECT_EQ(modem.progressEveryRecords, realistic.progressEveryRecords);
+  EXPECT_EQ(modem.strayLine, realistic.strayLine);
+  EXPECT_EQ(modem.dropLineAfterHexBytes, 0u);
 }
 
 TEST(ModemSimOptions, ProductNamesGoOnTheLineInCodePage1252) {
@@ -96,7 +139,10 @@ TEST(ModemSimOptions, MistakesAreRefused) {
       {"--baud", "fast"},
       {"--code", "broken"},
       {"--programming", "maybe"},
-      {"--drop-line-after", "0"},
+      {"--drop-line-after", "-1"},
+      {"--progress-every", "0"},
+      {"--cts-drop-every", "0"},
+      {"--flash-write-ms", "soon"},
       {"--product", "\xE2\x82"},      // not UTF-8
       {"--product", "\xE4\xB8\xAD"},  // no such character in the code page
   };

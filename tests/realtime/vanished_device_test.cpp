@@ -9,24 +9,40 @@
 namespace realtime {
 namespace {
 
-// The modem vanishes in the middle of the transfer, as an unplugged adapter does.
-TEST_F(RealTimeUpgrade, VanishedDeviceDuringTheTransferEndsWithComplete) {
+struct Vanishing {
+  const char* name;
+  const char* dropAfter;  // bytes of HEX data the modem takes before it goes
+};
+
+class VanishedDevice : public RealTimeUpgrade, public ::testing::WithParamInterface<Vanishing> {};
+
+// The modem vanishes as an unplugged adapter does: the transfer is reported as incomplete,
+// whether it was running or had not sent a byte yet, and the upgrade still ends.
+TEST_P(VanishedDevice, EndsTheTransferWithAnErrorAndTheUpgradeWithComplete) {
   const std::string mainHex = GenerateIntelHex(0x10000, 12'000, 9);
-  StartModem(2, {"--drop-line-after", "8000"});
+  StartModem(2, {"--drop-line-after", GetParam().dropAfter});
   StartUtility(PackMainOnly(mainHex));
 
   ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
   PressKeys("alt+f");
   ASSERT_TRUE(WaitForLine("Complete.", seconds(60))) << Diagnostics();
   const auto lines = LogLines();
-  EXPECT_NE(
-      std::find(lines.begin(), lines.end(), "Flash file upload did not complete successfully."),
-      lines.end())
-      << Diagnostics();
+  const auto has = [&lines](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  EXPECT_TRUE(has("Programming FLASHROM on COM2.")) << Diagnostics();
+  EXPECT_TRUE(has("Flash file upload did not complete successfully.")) << Diagnostics();
+  EXPECT_FALSE(has("Flash file upload sent successfully.")) << Diagnostics();
+  EXPECT_EQ(ReadFile(Capture(2)).size(), std::stoul(GetParam().dropAfter));
 
   PressKeys("alt+q");
   EXPECT_EQ(utility_->Wait(seconds(20)), 0) << Diagnostics();
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, VanishedDevice,
+                         ::testing::Values(Vanishing{"DuringTheTransfer", "8000"},
+                                           Vanishing{"BeforeTheFirstByte", "0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace realtime

@@ -51,5 +51,36 @@ TEST_F(RealTimeUpgrade, DiscoveryOnFourPortsThenAMainOnlyUpgrade) {
   EXPECT_EQ(ReadFile(Capture(4)), "");
 }
 
+// A modem with every kind of realism: late answers, progress lines that fill the port, short
+// CTS drops, greetings and rings. The upgrade goes as with a quiet modem.
+TEST_F(RealTimeUpgrade, ARealisticModemIsUpgradedLikeAQuietOne) {
+  const std::string mainHex = GenerateIntelHex(0x10000, 12'000, 5);
+  StartModem(2, {"--realistic"});
+  StartUtility(PackMainOnly(mainHex));
+
+  ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
+  PressKeys("alt+f");
+  ASSERT_TRUE(WaitForLine("Complete.", seconds(120))) << Diagnostics();
+  const std::vector<std::string> expected = {
+      "Tessary 336 flash utility initialized...",
+      "Device present on COM2.",
+      kFlashPrompt,
+      "Flash data integrity check passed..  (2)",
+      "Entering FLASH mode on COM2.",
+      "Modem needs flash update #1..  (2)",
+      "Programming FLASHROM on COM2.",
+      "Flash file upload sent successfully.",
+      "Checking modem integrity...",
+      "Modem responded correctly -- starting modem code.",
+      "Resetting modem...",
+      "Complete.",
+  };
+  EXPECT_EQ(LogLines(), expected) << Diagnostics();
+
+  PressKeys("alt+q");
+  EXPECT_EQ(utility_->Wait(seconds(20)), 0) << Diagnostics();
+  EXPECT_TRUE(ReadFile(Capture(2)) == mainHex) << "the modem did not receive the image unchanged";
+}
+
 }  // namespace
 }  // namespace realtime

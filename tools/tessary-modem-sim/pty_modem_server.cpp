@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +18,9 @@ namespace tessary_modem_sim {
 namespace {
 
 constexpr std::size_t kReadChunk = 4096;
+constexpr sim::Micros kDropDelayUs = 50'000;
+constexpr sim::Micros kMostDropDelayUs = 1'000'000;
+constexpr sim::Micros kDropPollUs = 5'000;
 
 [[noreturn]] void Fail(const std::string& what) {
   throw platform::Exception(what + ": " + std::strerror(errno));
@@ -66,12 +70,14 @@ PtyModemServer::End PtyModemServer::Run(int signalFd) {
     if (const auto wakeUp = modem_.NextWakeUp(); wakeUp && *wakeUp <= now) modem_.Advance(now);
     SendOutput();
     Record();
-    if (modem_.TakeLineDrop()) {
+    if (!droppingSince_ && modem_.TakeLineDrop()) droppingSince_ = now;
+    if (droppingSince_ && LineMayGo(now)) {
       pty_.Close();
       return End::LineDropped;
     }
-    // Lowered CTS holds the line: the bytes wait in the terminal and its writer stalls.
-    const bool wantInput = modem_.ClearToSend() && pacer_.Due(now) > 0;
+    // Lowered CTS holds the line: the bytes wait in the terminal and its writer stalls. A line
+    // that is going takes nothing more in.
+    const bool wantInput = !droppingSince_ && modem_.ClearToSend() && pacer_.Due(now) > 0;
     pollfd fds[3] = {
         {signalFd, POLLIN, 0},
         {inotify_, POLLIN, 0},
@@ -92,19 +98,31 @@ int PtyModemServer::PollTimeoutMs(Micros now, bool wantInput) const {
     wait = wait < 0 ? micros : std::min(wait, micros);
   };
   if (const auto wakeUp = modem_.NextWakeUp()) sooner(*wakeUp - now);
+  if (droppingSince_) sooner(kDropPollUs);
   if (!wantInput && modem_.ClearToSend() && pacer_.Paced()) sooner(pacer_.NextBatchAt() - now);
   if (wait < 0) return -1;
   return static_cast<int>((wait + 999) / 1000);
+}
+
+// A hang-up throws away what the other side has not read yet, so the modem's last words go
+// first: the line goes a moment after they have been read, or at the latest after a while.
+bool PtyModemServer::LineMayGo(Micros now) const {
+  if (now >= *droppingSince_ + kMostDropDelayUs) return true;
+  int unread = 0;
+  if (ioctl(pty_.SlaveFd(), FIONREAD, &unread) != 0) unread = 0;
+  return now >= *droppingSince_ + kDropDelayUs && pendingOutput_.empty() && unread == 0;
 }
 
 void PtyModemServer::TakeInput(Micros now) {
   std::uint8_t buffer[kReadChunk];
   const ssize_t got = read(pty_.MasterFd(), buffer, std::min(pacer_.Due(now), sizeof buffer));
   if (got > 0) heldInput_.insert(heldInput_.end(), buffer, buffer + got);
-  // Bytes already on their way when the modem lowers CTS wait in its FIFO until it raises it.
-  while (!heldInput_.empty() && modem_.ClearToSend()) {
+  // Bytes already on their way when the modem lowers CTS wait in its FIFO until it raises it;
+  // a modem that has dropped its line takes none of them.
+  while (!heldInput_.empty() && modem_.ClearToSend() && !droppingSince_) {
     modem_.Receive(heldInput_.front(), pacer_.Take(now));
     heldInput_.pop_front();
+    if (modem_.TakeLineDrop()) droppingSince_ = now;
   }
 }
 

@@ -44,6 +44,7 @@ class PtyModemServer {
   void TrackOpenings();
   void Record();
   int PollTimeoutMs(Micros now, bool wantInput) const;
+  bool LineMayGo(Micros now) const;
 
   SimOptions options_;
   sim::SimulatedModem modem_;
@@ -53,6 +54,7 @@ class PtyModemServer {
   int openers_ = 0;  // descriptors the other side holds on the device
   std::deque<std::uint8_t> heldInput_;
   std::deque<std::uint8_t> pendingOutput_;
+  std::optional<Micros> droppingSince_;  // the modem has dropped its line
   Micros start_;
   LinePacer pacer_;
   std::ofstream capture_;

@@ -1,10 +1,12 @@
 #include "tools/tessary-modem-sim/sim_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <limits>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "text/cp1252.h"
 
@@ -31,8 +33,22 @@ const char* const SimUsage =
     "  --programming accept|refuse|silent   answer of the boot code to AT{A}\n"
     "  --verdict-timeout        no verdict after the end record\n"
     "  --drop-line-after N      the device vanishes after N bytes of HEX data\n"
+    "                           (0: as soon as its answer \"Prog HEX\" has been read)\n"
     "  --hold-cts-after N       CTS stays low after N bytes of HEX data\n"
-    "  --rx-timeout-ms N        silence that ends a HEX reception (default 1500)\n";
+    "  --rx-timeout-ms N        silence that ends a HEX reception (default 1500)\n"
+    "Realism (off by default; the modem answers at once and speaks only when asked):\n"
+    "  --realistic              all of the below at a real modem's values; the options\n"
+    "                           given with it refine them\n"
+    "  --restart-ms N           ATGM in the boot code: time to start its code before answering\n"
+    "  --flash-write-ms N       time to write the flash before the verdict\n"
+    "  --nvram-write-ms N       time to rewrite NVRAM before its OK\n"
+    "  --progress-every N       a progress line after every N HEX records\n"
+    "  --cts-drop-every N       CTS low for a moment after every N bytes of HEX data\n"
+    "  --cts-drop-ms N          how long CTS stays low then (default 20)\n"
+    "  --banner TEXT            a line the modem code sends once it has started (repeatable)\n"
+    "  --stray TEXT             an unsolicited line after every answer, e.g. RING\n"
+    "  --boot-ati0-error        the boot code answers ERROR to ATI0\n"
+    "  --boot-unknown-error     the boot code answers ERROR to commands it does not know\n";
 
 namespace {
 
@@ -67,6 +83,9 @@ Choice ParseChoice(const std::string& option, const std::string& text,
 SimOptions ParseSimOptions(std::span<const std::string> args) {
   SimOptions options;
   sim::ModemOptions& modem = options.modem;
+  // Realism comes first, so that the options given with it refine it wherever they stand.
+  const bool realistic = std::find(args.begin(), args.end(), "--realistic") != args.end();
+  if (realistic) modem = sim::Realistic();
   using Flag = std::function<void()>;
   using Valued = std::function<void(const std::string& option, const std::string& value)>;
   constexpr auto kMaxSize = std::numeric_limits<std::size_t>::max();
@@ -78,7 +97,15 @@ SimOptions ParseSimOptions(std::span<const std::string> args) {
       {"--lower-case", [&] { modem.lowerCaseReplies = true; }},
       {"--no-flash", [&] { modem.flashCapable = false; }},
       {"--verdict-timeout", [&] { modem.verdictTimeout = true; }},
+      {"--realistic", [] {}},
+      {"--boot-ati0-error", [&] { modem.bootAti0Error = true; }},
+      {"--boot-unknown-error", [&] { modem.bootUnknownError = true; }},
   };
+  constexpr sim::Micros kMostMs = 3'600'000;
+  const auto millis = [](const std::string& o, const std::string& v) {
+    return ParseNumber<sim::Micros>(o, v, 0, kMostMs) * 1000;
+  };
+  bool bannerGiven = false;
   const std::map<std::string, Valued> valued = {
       {"--link", [&](auto&, auto& v) { options.link = v; }},
       {"--capture", [&](auto&, auto& v) { options.capture = v; }},
@@ -105,7 +132,7 @@ SimOptions ParseSimOptions(std::span<const std::string> args) {
        }},
       {"--drop-line-after",
        [&](auto& o, auto& v) {
-         modem.dropLineAfterHexBytes = ParseNumber<std::size_t>(o, v, 1, kMaxSize);
+         modem.dropLineAfterHexBytes = ParseNumber<std::size_t>(o, v, 0, kMaxSize);
        }},
       {"--hold-cts-after",
        [&](auto& o, auto& v) {
@@ -113,8 +140,27 @@ SimOptions ParseSimOptions(std::span<const std::string> args) {
        }},
       {"--rx-timeout-ms",
        [&](auto& o, auto& v) {
-         modem.rxDataTimeout = ParseNumber<sim::Micros>(o, v, 1, 3'600'000) * 1000;
+         modem.rxDataTimeout = ParseNumber<sim::Micros>(o, v, 1, kMostMs) * 1000;
        }},
+      {"--restart-ms", [&](auto& o, auto& v) { modem.restartTime = millis(o, v); }},
+      {"--flash-write-ms", [&](auto& o, auto& v) { modem.flashWriteTime = millis(o, v); }},
+      {"--nvram-write-ms", [&](auto& o, auto& v) { modem.nvramWriteTime = millis(o, v); }},
+      {"--cts-drop-ms", [&](auto& o, auto& v) { modem.ctsDropTime = millis(o, v); }},
+      {"--progress-every",
+       [&](auto& o, auto& v) {
+         modem.progressEveryRecords = ParseNumber<std::size_t>(o, v, 1, kMaxSize);
+       }},
+      {"--cts-drop-every",
+       [&](auto& o, auto& v) {
+         modem.ctsDropEveryHexBytes = ParseNumber<std::size_t>(o, v, 1, kMaxSize);
+       }},
+      {"--banner",
+       [&](auto& o, auto& v) {
+         // The first one replaces the realistic banner; each further one adds a line.
+         if (!std::exchange(bannerGiven, true)) modem.banner.clear();
+         modem.banner.push_back(LineText(o, v));
+       }},
+      {"--stray", [&](auto& o, auto& v) { modem.strayLine = LineText(o, v); }},
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
