@@ -4,39 +4,45 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace realtime {
 namespace {
 
-// Discovery meets every kind of port; FLASH! then upgrades the one modem found.
-TEST_F(RealTimeUpgrade, DiscoveryOnFourPortsThenAMainOnlyUpgrade) {
+struct Upgrade {
+  const char* name;
+  std::vector<std::pair<int, std::vector<std::string>>> modems;  // COM number, sim options
+  std::vector<std::string> discovery;                            // its log lines
+};
+
+class MainOnlyUpgrade : public RealTimeUpgrade, public ::testing::WithParamInterface<Upgrade> {};
+
+// Discovery, then FLASH! upgrades the one modem of the product on COM2.
+TEST_P(MainOnlyUpgrade, DeliversTheImageAndLogsEveryStep) {
   const std::string mainHex = GenerateIntelHex(0x10000, 12'000, 5);
-  StartModem(2, {});
-  StartModem(3, {"--silent"});
-  StartModem(4, {"--product", "Other 2400"});
+  for (const auto& [com, options] : GetParam().modems)
+    StartModem(com, options);
   StartUtility(PackMainOnly(mainHex));
 
   ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
   PressKeys("alt+f");
   ASSERT_TRUE(WaitForLine("Complete.", seconds(120))) << Diagnostics();
 
-  const std::vector<std::string> expected = {
-      "Tessary 336 flash utility initialized...",
-      "Device present on COM2.",
-      "No device present on COM3.",
-      "Device present on COM4.",
-      kFlashPrompt,
-      "Flash data integrity check passed..  (2)",
-      "Entering FLASH mode on COM2.",
-      "Modem needs flash update #1..  (2)",
-      "Programming FLASHROM on COM2.",
-      "Flash file upload sent successfully.",
-      "Checking modem integrity...",
-      "Modem responded correctly -- starting modem code.",
-      "Resetting modem...",
-      "Complete.",
-  };
+  std::vector<std::string> expected = {"Tessary 336 flash utility initialized..."};
+  expected.insert(expected.end(), GetParam().discovery.begin(), GetParam().discovery.end());
+  expected.insert(expected.end(), {
+                                      kFlashPrompt,
+                                      "Flash data integrity check passed..  (2)",
+                                      "Entering FLASH mode on COM2.",
+                                      "Modem needs flash update #1..  (2)",
+                                      "Programming FLASHROM on COM2.",
+                                      "Flash file upload sent successfully.",
+                                      "Checking modem integrity...",
+                                      "Modem responded correctly -- starting modem code.",
+                                      "Resetting modem...",
+                                      "Complete.",
+                                  });
   EXPECT_EQ(LogLines(), expected) << Diagnostics();
 
   PressKeys("alt+q");
@@ -51,36 +57,18 @@ TEST_F(RealTimeUpgrade, DiscoveryOnFourPortsThenAMainOnlyUpgrade) {
   EXPECT_EQ(ReadFile(Capture(4)), "");
 }
 
-// A modem with every kind of realism: late answers, progress lines that fill the port, short
-// CTS drops, greetings and rings. The upgrade goes as with a quiet modem.
-TEST_F(RealTimeUpgrade, ARealisticModemIsUpgradedLikeAQuietOne) {
-  const std::string mainHex = GenerateIntelHex(0x10000, 12'000, 5);
-  StartModem(2, {"--realistic"});
-  StartUtility(PackMainOnly(mainHex));
-
-  ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
-  PressKeys("alt+f");
-  ASSERT_TRUE(WaitForLine("Complete.", seconds(120))) << Diagnostics();
-  const std::vector<std::string> expected = {
-      "Tessary 336 flash utility initialized...",
-      "Device present on COM2.",
-      kFlashPrompt,
-      "Flash data integrity check passed..  (2)",
-      "Entering FLASH mode on COM2.",
-      "Modem needs flash update #1..  (2)",
-      "Programming FLASHROM on COM2.",
-      "Flash file upload sent successfully.",
-      "Checking modem integrity...",
-      "Modem responded correctly -- starting modem code.",
-      "Resetting modem...",
-      "Complete.",
-  };
-  EXPECT_EQ(LogLines(), expected) << Diagnostics();
-
-  PressKeys("alt+q");
-  EXPECT_EQ(utility_->Wait(seconds(20)), 0) << Diagnostics();
-  EXPECT_TRUE(ReadFile(Capture(2)) == mainHex) << "the modem did not receive the image unchanged";
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainOnlyUpgrade,
+    ::testing::Values(
+        // Discovery meets every kind of port.
+        Upgrade{
+            "DiscoveryOnFourPorts",
+            {{2, {}}, {3, {"--silent"}}, {4, {"--product", "Other 2400"}}},
+            {"Device present on COM2.", "No device present on COM3.", "Device present on COM4."}},
+        // Late answers, progress lines that fill the port, short CTS drops, greetings and
+        // rings: the upgrade goes as with a quiet modem.
+        Upgrade{"RealisticModem", {{2, {"--realistic"}}}, {"Device present on COM2."}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace realtime

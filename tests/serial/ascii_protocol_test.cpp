@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -121,22 +122,6 @@ TEST_F(AsciiProtocolTest, CtsHeldLowEndsWithAnErrorAfterTheTransmitTimeout) {
   EXPECT_EQ(ends.size(), 1u);
 }
 
-// The device vanished after the modem's last answer and before the start: a dead port takes
-// every byte and sends none, which must not count as a transfer.
-TEST_F(AsciiProtocolTest, ADeviceGoneBeforeTheStartEndsWithAnErrorAtOnce) {
-  peer.At(1'000, [](ScriptedPeer& p) { p.DropLine(); });
-  ports.Plug(1, peer);
-  WriteFile(20'000);
-  port.SetOpen(true);
-  RunFor(300'000);
-  protocol.StartTransmit();
-  RunFor(10'000'000);
-  ASSERT_EQ(ends.size(), 1u);
-  EXPECT_EQ(ends[0].kind, "error");
-  EXPECT_EQ(ends[0].at, 300'000);
-  EXPECT_EQ(BlockSum(), 0u);
-}
-
 // After a stall nothing of the file may reach the modem ahead of the next command, not even
 // what the line's transmitter still held.
 TEST_F(AsciiProtocolTest, AFailedTransferLeavesNothingQueuedAheadOfTheNextCommand) {
@@ -158,16 +143,35 @@ TEST_F(AsciiProtocolTest, AFailedTransferLeavesNothingQueuedAheadOfTheNextComman
   EXPECT_EQ(peer.Received().substr(arrived), "ATGM\r");
 }
 
-TEST_F(AsciiProtocolTest, ADroppedLineEndsWithAnErrorAtOnce) {
-  peer.At(500'000, [](ScriptedPeer& p) { p.DropLine(); });
+struct Drop {
+  const char* name;
+  sim::Micros dropAt;
+  sim::Micros startAt;
+};
+
+class DroppedLine : public AsciiProtocolTest, public ::testing::WithParamInterface<Drop> {};
+
+// A dead line ends the transfer with its error event at once, also when it died before the
+// start: a dead port takes every byte and sends none, which must not count as a transfer.
+TEST_P(DroppedLine, EndsTheTransferWithAnErrorAtOnce) {
+  const Drop& drop = GetParam();
+  peer.At(drop.dropAt, [](ScriptedPeer& p) { p.DropLine(); });
   ports.Plug(1, peer);
   WriteFile(20'000);
+  port.SetOpen(true);
+  RunFor(drop.startAt);
   protocol.StartTransmit();
   RunFor(10'000'000);
   ASSERT_EQ(ends.size(), 1u);
   EXPECT_EQ(ends[0].kind, "error");
-  EXPECT_EQ(ends[0].at, 500'000);
+  EXPECT_EQ(ends[0].at, std::max(drop.dropAt, drop.startAt));
+  EXPECT_EQ(BlockSum(), peer.Received().size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DroppedLine,
+                         ::testing::Values(Drop{"DuringTheTransfer", 500'000, 0},
+                                           Drop{"BeforeTheStart", 1'000, 300'000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace serial_test

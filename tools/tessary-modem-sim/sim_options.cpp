@@ -105,6 +105,9 @@ SimOptions ParseSimOptions(std::span<const std::string> args) {
   const auto millis = [](const std::string& o, const std::string& v) {
     return ParseNumber<sim::Micros>(o, v, 0, kMostMs) * 1000;
   };
+  const auto count = [](const std::string& o, const std::string& v, std::size_t least) {
+    return ParseNumber<std::size_t>(o, v, least, kMaxSize);
+  };
   bool bannerGiven = false;
   const std::map<std::string, Valued> valued = {
       {"--link", [&](auto&, auto& v) { options.link = v; }},
@@ -131,13 +134,8 @@ SimOptions ParseSimOptions(std::span<const std::string> args) {
                                                   {"silent", sim::ProgrammingAnswer::Silent}});
        }},
       {"--drop-line-after",
-       [&](auto& o, auto& v) {
-         modem.dropLineAfterHexBytes = ParseNumber<std::size_t>(o, v, 0, kMaxSize);
-       }},
-      {"--hold-cts-after",
-       [&](auto& o, auto& v) {
-         modem.holdCtsAfterHexBytes = ParseNumber<std::size_t>(o, v, 0, kMaxSize);
-       }},
+       [&](auto& o, auto& v) { modem.dropLineAfterHexBytes = count(o, v, 0); }},
+      {"--hold-cts-after", [&](auto& o, auto& v) { modem.holdCtsAfterHexBytes = count(o, v, 0); }},
       {"--rx-timeout-ms",
        [&](auto& o, auto& v) {
          modem.rxDataTimeout = ParseNumber<sim::Micros>(o, v, 1, kMostMs) * 1000;
@@ -146,14 +144,8 @@ SimOptions ParseSimOptions(std::span<const std::string> args) {
       {"--flash-write-ms", [&](auto& o, auto& v) { modem.flashWriteTime = millis(o, v); }},
       {"--nvram-write-ms", [&](auto& o, auto& v) { modem.nvramWriteTime = millis(o, v); }},
       {"--cts-drop-ms", [&](auto& o, auto& v) { modem.ctsDropTime = millis(o, v); }},
-      {"--progress-every",
-       [&](auto& o, auto& v) {
-         modem.progressEveryRecords = ParseNumber<std::size_t>(o, v, 1, kMaxSize);
-       }},
-      {"--cts-drop-every",
-       [&](auto& o, auto& v) {
-         modem.ctsDropEveryHexBytes = ParseNumber<std::size_t>(o, v, 1, kMaxSize);
-       }},
+      {"--progress-every", [&](auto& o, auto& v) { modem.progressEveryRecords = count(o, v, 1); }},
+      {"--cts-drop-every", [&](auto& o, auto& v) { modem.ctsDropEveryHexBytes = count(o, v, 1); }},
       {"--banner",
        [&](auto& o, auto& v) {
          // The first one replaces the realistic banner; each further one adds a line.
