@@ -14,7 +14,9 @@ enum class ProtocolType { Ascii = 9 };
 
 // The file transfer protocol component in its plain-ASCII mode: sends a file's bytes unchanged
 // and in order, paced only by the line and its flow control, and reports status, finish or
-// error through the event loop. Exactly one of finish and error per transfer.
+// error through the event loop. Exactly one of finish and error per transfer: finish once the
+// last byte has left the machine (the system's queue included), error at once on a dead port
+// and when nothing has gone out for TransmitTimeout.
 class AsciiProtocol {
  public:
   static constexpr std::int32_t DefaultTransmitTimeoutTicks = 1092;  // 55 ms ticks, ~60 s
