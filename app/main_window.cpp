@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/about_box.h"
+#include "app/steps.h"
 #include "platform/exceptions.h"
 #include "text/cp1252.h"
 
@@ -37,7 +38,7 @@ platform::CheckBox& TForm1::PortCheckBox(std::uint8_t portNumber) {
 }
 
 void TForm1::ResetDiscovery() {
-  state_.Step.CurrentStep = 0;
+  state_.Step.CurrentStep = StepNumber(Step::StartUp);
   state_.Modem.ModemCount = 0;
   SelectedPort = 0;
   Ports = modem::PortFlags{};
@@ -74,18 +75,18 @@ void TForm1::UpdateFlashButton() {
   bool anyTicked = false;
   for (std::uint8_t n = 1; n <= 4; ++n)
     anyTicked = anyTicked || PortCheckBox(n).Checked();
-  Button2.SetEnabled(anyTicked && state_.Step.CurrentStep > 4);
+  Button2.SetEnabled(anyTicked && state_.Step.CurrentStep > StepNumber(Step::ProbeCom4));
 }
 
 void TForm1::Button2Click() {
-  // Pressed before step 20 ran: the search window must not stay up during flashing.
+  // Pressed before WaitForUser ran: the search window must not stay up during flashing.
   DestroySearchWindow();
-  state_.Step.CurrentStep = 21;
+  state_.Step.CurrentStep = StepNumber(Step::BeginFlashing);
   Timer1.SetEnabled(true);
 }
 
 void TForm1::Button4Click() {
-  // Pressed before step 20 ran: step 0 is about to open a new search window.
+  // Pressed before WaitForUser ran: StartUp is about to open a new search window.
   DestroySearchWindow();
   ResetDiscovery();
   state_.Modem.CountryRejected = 0;
@@ -111,7 +112,8 @@ void TForm1::EndTransfer(text::MessageId outcome) {
     ApdComPort1.RemoveTrigger(static_cast<std::uint16_t>(state_.Modem.EchoTriggerHandle));
   }
   Log.Add(outcome);
-  state_.Step.CurrentStep = state_.Step.TransferPass == 1 ? 40 : 70;
+  state_.Step.CurrentStep =
+      StepNumber(state_.Step.TransferPass == 1 ? Step::JudgeBootPass : Step::JudgeMainPass);
   Timer1.SetEnabled(true);
 }
 

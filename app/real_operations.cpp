@@ -6,7 +6,6 @@ namespace {
 package::PackageContext PackageContextOf(TForm1& form, ProgramState& state) {
   return package::PackageContext{
       .log = form.Log,
-      .CurrentStep = state.Step.CurrentStep,
       .DebugMode = state.Step.DebugMode,
       .ProgramFileName = state.Step.ProgramFileName,
       .state = state.Package,
@@ -23,12 +22,10 @@ modem::ModemContext ModemContextOf(TForm1& form, ProgramState& state) {
       .loop = form.App().Loop(),
       .ApdComPort1 = form.ApdComPort1,
       .ApdProtocol1 = form.ApdProtocol1,
-      .Timer1 = form.Timer1,
       .log = form.Log,
       .Edits = {nullptr, &form.Edit1, &form.Edit2, &form.Edit3, &form.Edit4},
       .CheckBoxes = {nullptr, &form.CheckBox1, &form.CheckBox2, &form.CheckBox3, &form.CheckBox4},
       .Gauge1 = form.Gauge1,
-      .CurrentStep = state.Step.CurrentStep,
       .SelectedPort = form.SelectedPortRef(),
       .Ports = form.PortFlagsRef(),
       .State = state.Modem,

@@ -21,10 +21,10 @@ class RealOperations : public UpgradeOperations {
   void DecodePackageTrailer() override { package_.DecodePackageTrailer(); }
   void ApplyPackageSettings() override { package_.ApplyPackageSettings(); }
   void LogPackageInfo() override { package_.LogPackageInfo(); }
-  void ExtractBootArchive() override { package_.ExtractBootArchive(); }
-  void ExpandBootArchive() override { package_.ExpandBootArchive(); }
-  void ExtractMainArchive() override { package_.ExtractMainArchive(); }
-  void ExpandMainArchive() override { package_.ExpandMainArchive(); }
+  package::ArchiveOutcome ExtractBootArchive() override { return package_.ExtractBootArchive(); }
+  package::ArchiveOutcome ExpandBootArchive() override { return package_.ExpandBootArchive(); }
+  package::ArchiveOutcome ExtractMainArchive() override { return package_.ExtractMainArchive(); }
+  package::ArchiveOutcome ExpandMainArchive() override { return package_.ExpandMainArchive(); }
   void RejectUtility() override { package_.RejectUtility(); }
 
   void Pause(std::uint16_t milliseconds) override { modem_.Line().Pause(milliseconds); }

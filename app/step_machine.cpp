@@ -19,47 +19,47 @@ StepMachine::~StepMachine() {
 }
 
 void StepMachine::Timer1Timer() {
-  switch (state_.Step.CurrentStep) {
-    case 0:
+  switch (static_cast<Step>(state_.Step.CurrentStep)) {
+    case Step::StartUp:
       return StartUp();
-    case 1:
-    case 2:
-    case 3:
-    case 4:
+    case Step::ProbeCom1:
+    case Step::ProbeCom2:
+    case Step::ProbeCom3:
+    case Step::ProbeCom4:
       return ProbePort(static_cast<std::uint8_t>(state_.Step.CurrentStep));
-    case 5:
+    case Step::SummariseDiscovery:
       return SummariseDiscovery();
-    case 20:
+    case Step::WaitForUser:
       return WaitForUser();
-    case 21:
+    case Step::BeginFlashing:
       return BeginFlashing();
-    case 22:
-      return RunPackageStep(&UpgradeOperations::ExtractBootArchive);
-    case 24:
-      return RunPackageStep(&UpgradeOperations::ExpandBootArchive);
-    case 25:
+    case Step::ExtractBootArchive:
+      return RunArchiveStep(&UpgradeOperations::ExtractBootArchive, Step::ExpandBootArchive);
+    case Step::ExpandBootArchive:
+      return RunArchiveStep(&UpgradeOperations::ExpandBootArchive, Step::PrepareBootPass);
+    case Step::PrepareBootPass:
       return PrepareBootPass();
-    case 30:
+    case Step::TransferBootImage:
       return StartTransfer(1);
-    case 40:
+    case Step::JudgeBootPass:
       return JudgeBootPass();
-    case 50:
+    case Step::EndBootPass:
       return EndBootPass();
-    case 52:
-      return RunPackageStep(&UpgradeOperations::ExtractMainArchive);
-    case 54:
-      return RunPackageStep(&UpgradeOperations::ExpandMainArchive);
-    case 55:
+    case Step::ExtractMainArchive:
+      return RunArchiveStep(&UpgradeOperations::ExtractMainArchive, Step::ExpandMainArchive);
+    case Step::ExpandMainArchive:
+      return RunArchiveStep(&UpgradeOperations::ExpandMainArchive, Step::PrepareMainPass);
+    case Step::PrepareMainPass:
       return PrepareMainPass();
-    case 60:
+    case Step::TransferMainImage:
       return StartTransfer(2);
-    case 70:
+    case Step::JudgeMainPass:
       return JudgeMainPass();
-    case 90:
+    case Step::Finish:
       return Finish();
-    case 95:
+    case Step::Fail:
       return Fail();
-    case 99:
+    case Step::End:
       return End();
   }
 }
@@ -77,12 +77,13 @@ void StepMachine::StartUp() {
   operations_.Pause(500);
   operations_.DeleteTemporaryFiles();
   form_.CreateSearchWindow();
-  Next(1);
+  Next(Step::ProbeCom1);
 }
 
 void StepMachine::ProbePort(std::uint8_t n) {
   form_.Timer1.SetEnabled(false);
   operations_.ProbePort(n);
+  Next(StepAfterProbe(n));
 }
 
 void StepMachine::SummariseDiscovery() {
@@ -95,7 +96,7 @@ void StepMachine::SummariseDiscovery() {
     form_.Log.Add(msgNoModemsFound);
     form_.Log.Add(msgEnsureModemInstalled);
     form_.DestroySearchWindow();
-    state_.Step.CurrentStep = 99;
+    SetStep(Step::End);
   }
   form_.Timer1.SetEnabled(true);
 }
@@ -104,7 +105,7 @@ void StepMachine::SummariseDiscovery() {
 void StepMachine::OfferChoice() {
   form_.Button4.SetEnabled(true);
   form_.UpdateFlashButton();
-  state_.Step.CurrentStep = 20;
+  SetStep(Step::WaitForUser);
   for (std::uint8_t n = 1; n <= 4; ++n) {
     if (form_.PortFlagsRef().ModemFound[n] == 1) form_.PortCheckBox(n).SetEnabled(true);
   }
@@ -150,16 +151,17 @@ void StepMachine::BeginFlashing() {
   std::uint8_t& selectedPort = form_.SelectedPortRef();
   selectedPort = port;
   if (form_.PortFlagsRef().CodeDamaged[selectedPort] != 1) {
-    if (!operations_.CheckCountry()) return Next(99);
+    if (!operations_.CheckCountry()) return Next(Step::End);
     if (state_.Modem.CountryRejected == 1) operations_.RejectUtility();
   }
-  Next(BootPassWanted() ? 22 : 52);
+  Next(BootPassWanted() ? Step::ExtractBootArchive : Step::ExtractMainArchive);
 }
 
-void StepMachine::RunPackageStep(void (UpgradeOperations::*operation)()) {
+void StepMachine::RunArchiveStep(package::ArchiveOutcome (UpgradeOperations::*operation)(),
+                                 Step next) {
   form_.Timer1.SetEnabled(false);
-  (operations_.*operation)();
-  form_.Timer1.SetEnabled(true);
+  const package::ArchiveOutcome outcome = (operations_.*operation)();
+  Next(outcome == package::ArchiveOutcome::Ready ? next : Step::End);
 }
 
 void StepMachine::PrepareBootPass() {
@@ -167,7 +169,7 @@ void StepMachine::PrepareBootPass() {
   form_.ApdComPort1.SetBaud(115200);
   if (!operations_.EnterFlashMode()) {
     DeleteHexFile();
-    return Next(99);
+    return Next(Step::End);
   }
   if (!operations_.CheckBootProduct()) {
     // Not a failure: the boot image is for another product; back to the modem code, and the
@@ -176,10 +178,10 @@ void StepMachine::PrepareBootPass() {
     operations_.Pause(500);
     operations_.SendCommand("ATGM\r");
     operations_.Pause(2000);
-    return Next(50);
+    return Next(Step::EndBootPass);
   }
-  if (!operations_.EnterProgramming()) return Next(99);
-  Next(30);
+  if (!operations_.EnterProgramming()) return Next(Step::End);
+  Next(Step::TransferBootImage);
   ShowProgress(true);
 }
 
@@ -188,13 +190,13 @@ void StepMachine::PrepareMainPass() {
   LockWindow();
   if (const std::uint8_t port = TickedPort(); port != 0) form_.SelectedPortRef() = port;
   form_.ApdComPort1.SetBaud(115200);
-  if (!operations_.EnterFlashMode()) return Next(99);
+  if (!operations_.EnterFlashMode()) return Next(Step::End);
   if (!operations_.CheckMainProduct()) {
     DeleteHexFile();
-    return Next(99);
+    return Next(Step::End);
   }
-  if (!operations_.EnterProgramming()) return Next(99);
-  Next(60);
+  if (!operations_.EnterProgramming()) return Next(Step::End);
+  Next(Step::TransferMainImage);
   ShowProgress(true);
 }
 
@@ -209,22 +211,22 @@ void StepMachine::JudgeBootPass() {
   form_.Timer1.SetEnabled(false);
   operations_.AwaitProgrammingVerdict(1000);
   operations_.Pause(1000);
-  if (state_.Modem.ModemCodeVerdict == 1) return Next(50);
+  if (state_.Modem.ModemCodeVerdict == 1) return Next(Step::EndBootPass);
   DeleteHexFile();
-  Next(95);
+  Next(Step::Fail);
 }
 
 void StepMachine::EndBootPass() {
   form_.Timer1.SetEnabled(false);
   DeleteHexFile();
   form_.Gauge1.SetProgress(0);
-  Next(state_.Package.Info.MainLength < 1 ? 99 : 52);
+  Next(state_.Package.Info.MainLength < 1 ? Step::End : Step::ExtractMainArchive);
 }
 
 void StepMachine::JudgeMainPass() {
   form_.Timer1.SetEnabled(false);
   operations_.AwaitProgrammingVerdict(5000);
-  Next(90);
+  Next(Step::Finish);
 }
 
 void StepMachine::Finish() {
@@ -233,13 +235,13 @@ void StepMachine::Finish() {
   if (state_.Step.DebugMode) form_.Log.Add(msgRewritingNvram);
   form_.Log.Add(msgResettingModem);
   operations_.RewriteNvramTemplates();
-  Next(99);
+  Next(Step::End);
 }
 
 void StepMachine::Fail() {
   form_.Timer1.SetEnabled(false);
   if (state_.Step.DebugMode) form_.Log.Add(msgFailure);
-  Next(99);
+  Next(Step::End);
 }
 
 void StepMachine::End() {
@@ -261,8 +263,12 @@ void StepMachine::DeleteHexFile() {
   package::RemoveTemporaryFile(state_.Package.Pass.HexFileName);
 }
 
-void StepMachine::Next(std::uint16_t step) {
-  state_.Step.CurrentStep = step;
+void StepMachine::SetStep(Step step) {
+  state_.Step.CurrentStep = StepNumber(step);
+}
+
+void StepMachine::Next(Step step) {
+  SetStep(step);
   form_.Timer1.SetEnabled(true);
 }
 

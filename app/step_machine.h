@@ -6,14 +6,15 @@
 
 #include "app/main_window.h"
 #include "app/program_state.h"
+#include "app/steps.h"
 #include "app/upgrade_operations.h"
 
 namespace app {
 
 // The upgrade as a machine of numbered steps, one step per tick of the main window's Timer1.
 // Every step switches the timer off before anything that pumps messages, so steps never nest;
-// it switches the timer on again after choosing the next step, or leaves it off to wait for
-// the user (step 20, 99) or for the end of a transfer (steps 30, 60).
+// it chooses the next step from what the operations report and switches the timer on again,
+// or leaves it off to wait for the user (WaitForUser, End) or for the end of a transfer.
 class StepMachine {
  public:
   StepMachine(TForm1& form, ProgramState& state, UpgradeOperations& operations,
@@ -25,21 +26,22 @@ class StepMachine {
   void Timer1Timer();
 
  private:
-  void StartUp();                                               // 0
-  void ProbePort(std::uint8_t n);                               // 1..4
-  void SummariseDiscovery();                                    // 5
-  void WaitForUser();                                           // 20
-  void BeginFlashing();                                         // 21
-  void RunPackageStep(void (UpgradeOperations::*operation)());  // 22, 24, 52, 54
-  void PrepareBootPass();                                       // 25
-  void PrepareMainPass();                                       // 55
-  void StartTransfer(std::uint8_t pass);                        // 30, 60
-  void JudgeBootPass();                                         // 40
-  void EndBootPass();                                           // 50
-  void JudgeMainPass();                                         // 70
-  void Finish();                                                // 90
-  void Fail();                                                  // 95
-  void End();                                                   // 99
+  void StartUp();
+  void ProbePort(std::uint8_t n);
+  void SummariseDiscovery();
+  void WaitForUser();
+  void BeginFlashing();
+  // The archive steps: on to `next` when the operation has its file ready, else to the end.
+  void RunArchiveStep(package::ArchiveOutcome (UpgradeOperations::*operation)(), Step next);
+  void PrepareBootPass();
+  void PrepareMainPass();
+  void StartTransfer(std::uint8_t pass);
+  void JudgeBootPass();
+  void EndBootPass();
+  void JudgeMainPass();
+  void Finish();
+  void Fail();
+  void End();
 
   void OfferChoice();
   void LockWindow();
@@ -47,7 +49,9 @@ class StepMachine {
   bool BootPassWanted() const;
   void ShowProgress(bool visible);
   void DeleteHexFile();
-  void Next(std::uint16_t step);
+  void SetStep(Step step);
+  // Sets the step and switches the timer on.
+  void Next(Step step);
 
   TForm1& form_;
   ProgramState& state_;

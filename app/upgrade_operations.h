@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "package/archive_outcome.h"
+
 namespace app {
 
 // The work of the package and modem subsystems as the step machine calls it. Each operation
-// writes its own log lines; those that "ask for a step" set CurrentStep themselves.
+// writes its own log lines and returns what happened; the step machine chooses the next step.
 class UpgradeOperations {
  public:
   virtual ~UpgradeOperations() = default;
@@ -17,17 +19,16 @@ class UpgradeOperations {
   virtual void DecodePackageTrailer() = 0;
   virtual void ApplyPackageSettings() = 0;
   virtual void LogPackageInfo() = 0;
-  virtual void ExtractBootArchive() = 0;  // asks for step 24, or 99
-  virtual void ExpandBootArchive() = 0;   // asks for step 25, or 99
-  virtual void ExtractMainArchive() = 0;  // asks for step 54, or 99
-  virtual void ExpandMainArchive() = 0;   // asks for step 55, or 99
+  [[nodiscard]] virtual package::ArchiveOutcome ExtractBootArchive() = 0;
+  [[nodiscard]] virtual package::ArchiveOutcome ExpandBootArchive() = 0;
+  [[nodiscard]] virtual package::ArchiveOutcome ExtractMainArchive() = 0;
+  [[nodiscard]] virtual package::ArchiveOutcome ExpandMainArchive() = 0;
   // Alert, fatal box, main window closed: the program ends.
   virtual void RejectUtility() = 0;
 
   // Modem line and dialogue.
   virtual void Pause(std::uint16_t milliseconds) = 0;
-  // Fills port n's row and flags, then asks for step n + 1, switches Timer1 on and closes
-  // the port.
+  // Fills port n's row and flags and closes the port, whatever was found.
   virtual void ProbePort(std::uint8_t portNumber) = 0;
   // Sets CountryRejected; false when the port could not be opened (the upgrade ends).
   virtual bool CheckCountry() = 0;

@@ -8,7 +8,6 @@
 #include "platform/ascii_protocol.h"
 #include "platform/com_port.h"
 #include "platform/event_loop.h"
-#include "platform/timer.h"
 #include "platform/widgets.h"
 #include "text/event_log.h"
 
@@ -20,12 +19,10 @@ struct ModemContext {
   platform::EventLoop& loop;
   platform::ComPort& ApdComPort1;
   platform::AsciiProtocol& ApdProtocol1;
-  platform::Timer& Timer1;
   text::EventLog& log;
   std::array<platform::Edit*, 5> Edits;  // the port rows, index 1..4 for COM1..COM4
   std::array<platform::CheckBox*, 5> CheckBoxes;
   platform::Gauge& Gauge1;
-  std::uint16_t& CurrentStep;
   const std::uint8_t& SelectedPort;
   PortFlags& Ports;
   ModemState& State;

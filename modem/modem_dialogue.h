@@ -19,8 +19,7 @@ class ModemDialogue {
 
   ModemLine& Line() { return line_; }
 
-  // Fills COM n's row and flags; then asks for step n + 1, switches Timer1 on and closes the
-  // port, whatever was found.
+  // Fills COM n's row and flags and closes the port, whatever was found.
   void ProbePort(std::uint8_t portNumber);
 
   bool CheckBootProduct();

@@ -63,8 +63,6 @@ void ModemDialogue::ProbePort(std::uint8_t portNumber) {
   } catch (const platform::Exception&) {
     row.SetText(ctx_.log.Text(text::msgNoModemFound));
   }
-  ctx_.CurrentStep = static_cast<std::uint16_t>(n + 1);
-  ctx_.Timer1.SetEnabled(true);
   port.SetOpen(false);
 }
 

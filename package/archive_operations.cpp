@@ -12,12 +12,6 @@
 namespace package {
 namespace {
 
-constexpr std::uint16_t StepExpandBoot = 24;
-constexpr std::uint16_t StepFlashBoot = 25;
-constexpr std::uint16_t StepExpandMain = 54;
-constexpr std::uint16_t StepFlashMain = 55;
-constexpr std::uint16_t StepEnd = 99;
-
 // Failure codes after msgIntegrityFailed.
 constexpr std::string_view ProgramFileUnreadable = "-1";
 constexpr std::string_view PieceOutsideFile = "-2";
@@ -36,27 +30,27 @@ std::optional<std::int64_t> PromisedSize(const std::string& archivePath) {
 
 }  // namespace
 
-void FirmwarePackage::ExtractBootArchive() {
+ArchiveOutcome FirmwarePackage::ExtractBootArchive() {
   const PackageSettings& settings = context_.state.Settings;
-  ExtractArchive({BootArchiveFile, BootHexFile, ".  (1)", StepExpandBoot},
-                 TailOf(settings.BootLength, settings.MainLength).Boot);
+  return ExtractArchive({BootArchiveFile, BootHexFile, ".  (1)"},
+                        TailOf(settings.BootLength, settings.MainLength).Boot);
 }
 
-void FirmwarePackage::ExtractMainArchive() {
+ArchiveOutcome FirmwarePackage::ExtractMainArchive() {
   const PackageSettings& settings = context_.state.Settings;
-  ExtractArchive({MainArchiveFile, MainHexFile, ".  (2)", StepExpandMain},
-                 TailOf(settings.BootLength, settings.MainLength).Main);
+  return ExtractArchive({MainArchiveFile, MainHexFile, ".  (2)"},
+                        TailOf(settings.BootLength, settings.MainLength).Main);
 }
 
-void FirmwarePackage::ExpandBootArchive() {
-  ExpandArchive(StepFlashBoot);
+ArchiveOutcome FirmwarePackage::ExpandBootArchive() {
+  return ExpandArchive();
 }
 
-void FirmwarePackage::ExpandMainArchive() {
-  ExpandArchive(StepFlashMain);
+ArchiveOutcome FirmwarePackage::ExpandMainArchive() {
+  return ExpandArchive();
 }
 
-void FirmwarePackage::ExtractArchive(const Pass& pass, const TailPiece& piece) {
+ArchiveOutcome FirmwarePackage::ExtractArchive(const Pass& pass, const TailPiece& piece) {
   PassFiles& files = context_.state.Pass;
   files.ArchiveFileName = platform::LocalPath(pass.archiveName);
   files.HexFileName = platform::LocalPath(pass.hexName);
@@ -68,12 +62,12 @@ void FirmwarePackage::ExtractArchive(const Pass& pass, const TailPiece& piece) {
   CopyFromTail(*program, archive, piece.distanceFromEnd, ExactLength(piece.length));
   archive.Close();
   MarkTemporary(files.ArchiveFileName);
-  context_.CurrentStep = pass.nextStep;
+  return ArchiveOutcome::Ready;
 }
 
 // The codec neither detects a damaged stream nor compares sizes, so the HEX file is checked
 // here: a damaged package must never reach the modem.
-void FirmwarePackage::ExpandArchive(std::uint16_t nextStep) {
+ArchiveOutcome FirmwarePackage::ExpandArchive() {
   PassFiles& files = context_.state.Pass;
   const std::optional<std::int64_t> promisedSize = PromisedSize(files.ArchiveFileName);
   lz::LZObj(files.ArchiveFileName, files.HexFileName).Decompress();
@@ -91,12 +85,12 @@ void FirmwarePackage::ExpandArchive(std::uint16_t nextStep) {
     return FailIntegrity(*fault);
   }
   files.HexFileSize = static_cast<std::int32_t>(hexSize);
-  context_.CurrentStep = nextStep;
+  return ArchiveOutcome::Ready;
 }
 
-void FirmwarePackage::FailIntegrity(std::string_view code) {
+ArchiveOutcome FirmwarePackage::FailIntegrity(std::string_view code) {
   context_.log.Add(text::msgIntegrityFailed, " " + std::string(code));
-  context_.CurrentStep = StepEnd;
+  return ArchiveOutcome::IntegrityFailed;
 }
 
 }  // namespace package

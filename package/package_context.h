@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -15,7 +14,6 @@ namespace package {
 // window's controls they touch, and the two window actions of a rejection.
 struct PackageContext {
   text::EventLog& log;
-  std::uint16_t& CurrentStep;
   const bool& DebugMode;
   const std::string& ProgramFileName;
   PackageState& state;

@@ -64,7 +64,7 @@ void Harness::RunUntilStep(std::uint16_t step) {
 void Harness::RunUpgrade() {
   Start();
   Settle();
-  if (State().Step.CurrentStep != 20) return;
+  if (State().Step.CurrentStep != StepNumber(Step::WaitForUser)) return;
   Form1().Button2.Click();
   Settle();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/steps.h"
 #include "fake_operations.h"
 #include "platform/serial_device.h"
 #include "platform/virtual/recorded_sound.h"

@@ -47,33 +47,32 @@ void FakeOperations::LogPackageInfo() {
   Record("LogPackageInfo");
 }
 
-void FakeOperations::Extract(bool boot, std::uint16_t nextStep) {
+package::ArchiveOutcome FakeOperations::Extract(bool boot) {
   const bool failed = Record(boot ? "ExtractBootArchive" : "ExtractMainArchive");
   state_.Package.Pass.HexFileName = HexFile(boot).string();
-  state_.Step.CurrentStep = failed ? 99 : nextStep;
+  return failed ? package::ArchiveOutcome::IntegrityFailed : package::ArchiveOutcome::Ready;
 }
 
-void FakeOperations::Expand(bool boot, std::uint16_t nextStep) {
+package::ArchiveOutcome FakeOperations::Expand(bool boot) {
   if (Record(boot ? "ExpandBootArchive" : "ExpandMainArchive")) {
-    state_.Step.CurrentStep = 99;
-    return;
+    return package::ArchiveOutcome::IntegrityFailed;
   }
   std::ofstream(HexFile(boot)) << ":00000001FF\n";
   state_.Package.Pass.HexFileSize = 12;
-  state_.Step.CurrentStep = nextStep;
+  return package::ArchiveOutcome::Ready;
 }
 
-void FakeOperations::ExtractBootArchive() {
-  Extract(true, 24);
+package::ArchiveOutcome FakeOperations::ExtractBootArchive() {
+  return Extract(true);
 }
-void FakeOperations::ExpandBootArchive() {
-  Expand(true, 25);
+package::ArchiveOutcome FakeOperations::ExpandBootArchive() {
+  return Expand(true);
 }
-void FakeOperations::ExtractMainArchive() {
-  Extract(false, 54);
+package::ArchiveOutcome FakeOperations::ExtractMainArchive() {
+  return Extract(false);
 }
-void FakeOperations::ExpandMainArchive() {
-  Expand(false, 55);
+package::ArchiveOutcome FakeOperations::ExpandMainArchive() {
+  return Expand(false);
 }
 
 void FakeOperations::RejectUtility() {
@@ -102,8 +101,6 @@ void FakeOperations::ProbePort(std::uint8_t n) {
   } else {
     form_.PortEdit(n).SetText("No modem found.");
   }
-  state_.Step.CurrentStep = static_cast<std::uint16_t>(n + 1);
-  form_.Timer1.SetEnabled(true);
 }
 
 bool FakeOperations::CheckCountry() {

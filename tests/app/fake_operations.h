@@ -23,8 +23,8 @@ struct Scenario {
   std::string productName = "Tessary 56K";  // code page 1252, as in the trailer
   bool ignoreModel = false;
   // "Operation@step" for each operation that fails at that step: a boolean operation returns
-  // false, an extraction or expansion asks for step 99, a transfer ends with a protocol error,
-  // a verdict leaves ModemCodeVerdict 0. "CountryRejected@21" rejects the modem.
+  // false, an extraction or expansion fails its integrity check, a transfer ends with a protocol
+  // error, a verdict leaves ModemCodeVerdict 0. "CountryRejected@21" rejects the modem.
   std::set<std::string> failing = {};
   // "Operation@step" for each operation that throws an input/output error there.
   std::set<std::string> throwing = {};
@@ -42,10 +42,10 @@ class FakeOperations : public UpgradeOperations {
   void DecodePackageTrailer() override;
   void ApplyPackageSettings() override;
   void LogPackageInfo() override;
-  void ExtractBootArchive() override;
-  void ExpandBootArchive() override;
-  void ExtractMainArchive() override;
-  void ExpandMainArchive() override;
+  package::ArchiveOutcome ExtractBootArchive() override;
+  package::ArchiveOutcome ExpandBootArchive() override;
+  package::ArchiveOutcome ExtractMainArchive() override;
+  package::ArchiveOutcome ExpandMainArchive() override;
   void RejectUtility() override;
   void Pause(std::uint16_t milliseconds) override;
   void ProbePort(std::uint8_t portNumber) override;
@@ -71,8 +71,8 @@ class FakeOperations : public UpgradeOperations {
  private:
   // Records the call; true when the scenario fails it at the current step.
   bool Record(const std::string& name, const std::string& argument = {});
-  void Extract(bool boot, std::uint16_t nextStep);
-  void Expand(bool boot, std::uint16_t nextStep);
+  package::ArchiveOutcome Extract(bool boot);
+  package::ArchiveOutcome Expand(bool boot);
 
   TForm1& form_;
   ProgramState& state_;

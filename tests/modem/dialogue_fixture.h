@@ -11,7 +11,6 @@
 #include "package/package_state.h"
 #include "platform/ascii_protocol.h"
 #include "platform/com_port.h"
-#include "platform/timer.h"
 #include "platform/virtual/virtual_event_loop.h"
 #include "platform/widgets.h"
 #include "sim/simulated_ports.h"
@@ -36,12 +35,10 @@ class DialogueTest : public ::testing::Test {
         .loop = loop,
         .ApdComPort1 = port,
         .ApdProtocol1 = protocol,
-        .Timer1 = timer,
         .log = log,
         .Edits = {nullptr, &edits[0], &edits[1], &edits[2], &edits[3]},
         .CheckBoxes = {nullptr, &boxes[0], &boxes[1], &boxes[2], &boxes[3]},
         .Gauge1 = gauge,
-        .CurrentStep = currentStep,
         .SelectedPort = selectedPort,
         .Ports = ports,
         .State = state,
@@ -61,7 +58,6 @@ class DialogueTest : public ::testing::Test {
   sim::SimulatedPorts com{loop};
   platform::ComPort port{loop, com};
   platform::AsciiProtocol protocol{loop, port};
-  platform::Timer timer{loop, 200, false};
   platform::Memo memo{nullptr, "Memo1"};
   std::uint8_t languageIndex = 1;
   text::EventLog log{memo, nullptr, languageIndex};
@@ -72,7 +68,6 @@ class DialogueTest : public ::testing::Test {
       platform::CheckBox{nullptr, "CheckBox1"}, platform::CheckBox{nullptr, "CheckBox2"},
       platform::CheckBox{nullptr, "CheckBox3"}, platform::CheckBox{nullptr, "CheckBox4"}};
   platform::Gauge gauge{nullptr, "Gauge1"};
-  std::uint16_t currentStep = 0;
   std::uint8_t selectedPort = 1;
   modem::PortFlags ports;
   modem::ModemState state;

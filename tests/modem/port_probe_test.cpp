@@ -35,7 +35,7 @@ sim::ModemOptions Options(void (*change)(sim::ModemOptions&)) {
 
 class ProbePortOutcomes : public DialogueTest, public ::testing::WithParamInterface<ProbeCase> {};
 
-TEST_P(ProbePortOutcomes, FillRowFlagsAndLogAndMoveOn) {
+TEST_P(ProbePortOutcomes, FillRowFlagsAndLogAndCloseThePort) {
   const ProbeCase& c = GetParam();
   if (c.modem) com.AddModem(2, *c.modem);
   dialogue.ProbePort(2);
@@ -47,8 +47,6 @@ TEST_P(ProbePortOutcomes, FillRowFlagsAndLogAndMoveOn) {
   EXPECT_EQ(ports.CodeDamaged[2], c.flags.codeDamaged);
   EXPECT_EQ(state.ModemCount, c.flags.modemFound);
   EXPECT_EQ(boxes[1].Checked(), c.flags.modemFound == 1);
-  EXPECT_EQ(currentStep, 3);
-  EXPECT_TRUE(timer.Enabled());
   EXPECT_FALSE(port.Open());
 }
 
@@ -137,7 +135,6 @@ TEST_F(ScriptedBootCode, SilenceAfterAtgmLeavesTheRowEmptyAndAsksNothingMore) {
   EXPECT_EQ(edits[1].Text(), "");
   EXPECT_EQ(ports.DevicePresent[2], 0);
   EXPECT_EQ(peer.Received(), "AT\rATGM\r");
-  EXPECT_EQ(currentStep, 3);
 }
 
 TEST_F(DialogueTest, TwoModemsFoundLeaveTheLaterBoxTickedAndCountTwo) {
@@ -160,7 +157,6 @@ TEST_F(DialogueTest, TwoModemsFoundLeaveTheLaterBoxTickedAndCountTwo) {
   EXPECT_FALSE(boxes[1].Checked());
   EXPECT_TRUE(boxes[3].Checked());
   EXPECT_EQ(Log(), (Lines{"Device present on COM2.", "Device present on COM4."}));
-  EXPECT_EQ(currentStep, 5);
 }
 
 TEST_F(DialogueTest, ASilentPortTakesTheWholePresenceTimeOut) {

@@ -16,6 +16,7 @@
 namespace package_test {
 namespace {
 
+using package::ArchiveOutcome;
 using package::PackageInfo;
 
 constexpr char PassedLine1[] = "Flash data integrity check passed..  (1)";
@@ -164,12 +165,10 @@ TEST_F(FirmwarePackageTest, CopiesExactlyEachPiece) {
     TakeTrailer(harness);
     package::FirmwarePackage package = harness.Package();
     if (c.boot > 0) {
-      package.ExtractBootArchive();
-      EXPECT_EQ(harness.CurrentStep, 24) << c.name;
+      EXPECT_EQ(package.ExtractBootArchive(), ArchiveOutcome::Ready) << c.name;
       EXPECT_EQ(ReadBytes(InDriveC("~1~Z~6~Z.$$$")), boot) << c.name;
     }
-    package.ExtractMainArchive();
-    EXPECT_EQ(harness.CurrentStep, 54) << c.name;
+    EXPECT_EQ(package.ExtractMainArchive(), ArchiveOutcome::Ready) << c.name;
     EXPECT_EQ(ReadBytes(InDriveC("~1~Z~6~1.$$$")), main) << c.name;
     ASSERT_TRUE(package.ExtractAlertSound()) << c.name;
     EXPECT_EQ(ReadBytes(sandbox.Work() + "/~W~T~F~9.WAV"), sound) << c.name;
@@ -190,33 +189,29 @@ TEST_F(FirmwarePackageTest, TemporaryFilesThroughBothPasses) {
 
   struct Pass {
     const char* name;
-    void (package::FirmwarePackage::*extract)();
-    void (package::FirmwarePackage::*expand)();
+    ArchiveOutcome (package::FirmwarePackage::*extract)();
+    ArchiveOutcome (package::FirmwarePackage::*expand)();
     std::string archive;
     std::string hex;
     std::string passedLine;
-    std::uint16_t afterExtract;
-    std::uint16_t afterExpand;
     const std::string& content;
   };
   const std::vector<Pass> passes = {
       {"boot", &package::FirmwarePackage::ExtractBootArchive,
        &package::FirmwarePackage::ExpandBootArchive, InDriveC("~1~Z~6~Z.$$$"),
-       InDriveC("~1~Z~6~X.$$$"), PassedLine1, 24, 25, bootHex},
+       InDriveC("~1~Z~6~X.$$$"), PassedLine1, bootHex},
       {"main", &package::FirmwarePackage::ExtractMainArchive,
        &package::FirmwarePackage::ExpandMainArchive, InDriveC("~1~Z~6~1.$$$"),
-       InDriveC("~1~Z~6~2.$$$"), PassedLine2, 54, 55, mainHex},
+       InDriveC("~1~Z~6~2.$$$"), PassedLine2, mainHex},
   };
   for (const Pass& p : passes) {
-    (package.*p.extract)();
-    EXPECT_EQ(harness.CurrentStep, p.afterExtract) << p.name;
+    EXPECT_EQ((package.*p.extract)(), ArchiveOutcome::Ready) << p.name;
     EXPECT_EQ(harness.Lines().back(), p.passedLine) << p.name;
     EXPECT_EQ(pass.ArchiveFileName, p.archive) << p.name;
     EXPECT_EQ(pass.HexFileName, p.hex) << p.name;
     EXPECT_EQ(Mode(p.archive), 0400) << p.name;
 
-    (package.*p.expand)();
-    EXPECT_EQ(harness.CurrentStep, p.afterExpand) << p.name;
+    EXPECT_EQ((package.*p.expand)(), ArchiveOutcome::Ready) << p.name;
     EXPECT_FALSE(std::filesystem::exists(p.archive)) << p.name;
     EXPECT_EQ(Mode(p.hex), 0400) << p.name;
     EXPECT_EQ(ReadBytes(p.hex), ToBytes(p.content)) << p.name;
@@ -239,10 +234,8 @@ TEST_F(FirmwarePackageTest, UnreadableProgramEndsThePass) {
   package::FirmwarePackage package = harness.Package();
   for (auto extract : {&package::FirmwarePackage::ExtractBootArchive,
                        &package::FirmwarePackage::ExtractMainArchive}) {
-    harness.CurrentStep = 22;
-    (package.*extract)();
+    EXPECT_EQ((package.*extract)(), ArchiveOutcome::IntegrityFailed);
     EXPECT_EQ(harness.Lines().back(), FailedLine("-1"));
-    EXPECT_EQ(harness.CurrentStep, 99);
   }
   EXPECT_TRUE(Sandbox::Listing(sandbox.DriveC()).empty());
 }
@@ -253,7 +246,7 @@ TEST_F(FirmwarePackageTest, PieceOutsideTheFileEndsThePass) {
     const char* name;
     std::int32_t boot;
     std::int32_t main;
-    void (package::FirmwarePackage::*extract)();
+    ArchiveOutcome (package::FirmwarePackage::*extract)();
   };
   const std::vector<Case> cases = {
       {"main too long", 0, 2'000'000, &package::FirmwarePackage::ExtractMainArchive},
@@ -269,9 +262,8 @@ TEST_F(FirmwarePackageTest, PieceOutsideTheFileEndsThePass) {
     harness.state.Settings.BootLength = c.boot;
     harness.state.Settings.MainLength = c.main;
     package::FirmwarePackage package = harness.Package();
-    (package.*c.extract)();
+    EXPECT_EQ((package.*c.extract)(), ArchiveOutcome::IntegrityFailed) << c.name;
     EXPECT_EQ(harness.Lines(), std::vector<std::string>{FailedLine("-2")}) << c.name;
-    EXPECT_EQ(harness.CurrentStep, 99) << c.name;
     EXPECT_TRUE(Sandbox::Listing(sandbox.DriveC()).empty()) << c.name;
     EXPECT_FALSE(package.ExtractAlertSound()) << c.name;
     EXPECT_TRUE(Sandbox::Listing(sandbox.Work()).empty()) << c.name;
@@ -315,11 +307,9 @@ TEST_F(FirmwarePackageTest, DamagedImageIsDeletedAndEndsThePass) {
     PackageHarness harness(program);
     TakeTrailer(harness);
     package::FirmwarePackage package = harness.Package();
-    package.ExtractMainArchive();
-    ASSERT_EQ(harness.CurrentStep, 54) << c.name;
-    package.ExpandMainArchive();
+    ASSERT_EQ(package.ExtractMainArchive(), ArchiveOutcome::Ready) << c.name;
+    EXPECT_EQ(package.ExpandMainArchive(), ArchiveOutcome::IntegrityFailed) << c.name;
     EXPECT_EQ(harness.Lines().back(), FailedLine(c.code)) << c.name;
-    EXPECT_EQ(harness.CurrentStep, 99) << c.name;
     EXPECT_TRUE(Sandbox::Listing(sandbox.DriveC()).empty()) << c.name;
   }
 }

@@ -74,14 +74,12 @@ class PackCommandTest : public ::testing::Test {
       package::RemoveTemporaryFile(harness.state.Pass.HexFileName);
     };
     if (harness.state.Settings.BootLength > 0) {
-      package.ExtractBootArchive();
-      package.ExpandBootArchive();
-      EXPECT_EQ(harness.CurrentStep, 25);
+      EXPECT_EQ(package.ExtractBootArchive(), package::ArchiveOutcome::Ready);
+      EXPECT_EQ(package.ExpandBootArchive(), package::ArchiveOutcome::Ready);
       takeImage();
     }
-    package.ExtractMainArchive();
-    package.ExpandMainArchive();
-    EXPECT_EQ(harness.CurrentStep, 55);
+    EXPECT_EQ(package.ExtractMainArchive(), package::ArchiveOutcome::Ready);
+    EXPECT_EQ(package.ExpandMainArchive(), package::ArchiveOutcome::Ready);
     takeImage();
     return images;
   }

@@ -24,13 +24,12 @@ struct PackageHarness {
 
   package::FirmwarePackage Package() {
     return package::FirmwarePackage(
-        package::PackageContext{log, CurrentStep, DebugMode, ProgramFileName, state, app, label6,
-                                player, [this] { windowActions.push_back("DestroySearchWindow"); },
+        package::PackageContext{log, DebugMode, ProgramFileName, state, app, label6, player,
+                                [this] { windowActions.push_back("DestroySearchWindow"); },
                                 [this] { windowActions.push_back("CloseMainWindow"); }});
   }
   const std::vector<std::string>& Lines() const { return memo.Lines(); }
 
-  std::uint16_t CurrentStep = 0;
   bool DebugMode = false;
   std::string ProgramFileName;
   package::PackageState state;
