@@ -42,7 +42,6 @@ class File {
   ~File();
 
   const std::string& Path() const { return path_; }
-  bool IsOpen() const { return fd_ >= 0; }
 
   // Reads until the buffer is full or the file ends; returns the number of bytes read.
   std::size_t Read(std::span<std::uint8_t> buffer);

@@ -20,15 +20,6 @@ void Timer::SetEnabled(bool enabled) {
   }
 }
 
-void Timer::SetInterval(std::uint32_t intervalMs) {
-  if (intervalMs == intervalMs_) return;
-  intervalMs_ = intervalMs;
-  if (Enabled()) {
-    Stop();
-    Start();
-  }
-}
-
 void Timer::Start() {
   id_ = loop_.AddTimer(intervalMs_, [this] {
     if (OnTimer) OnTimer();

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// A window timer component: while enabled it calls OnTimer every Interval milliseconds.
+// A window timer component: while enabled it calls OnTimer every intervalMs milliseconds.
 // Switching it on (from off) restarts the interval; switching it on again while on changes
 // nothing.
 class Timer {
@@ -20,8 +20,6 @@ class Timer {
 
   bool Enabled() const { return id_.has_value(); }
   void SetEnabled(bool enabled);
-  std::uint32_t Interval() const { return intervalMs_; }
-  void SetInterval(std::uint32_t intervalMs);
 
   std::function<void()> OnTimer;
 
@@ -30,7 +28,7 @@ class Timer {
   void Stop();
 
   EventLoop& loop_;
-  std::uint32_t intervalMs_;
+  const std::uint32_t intervalMs_;
   std::optional<EventLoop::TimerId> id_;
 };
 

@@ -306,7 +306,6 @@ class Form : public Control {
   BorderStyle GetBorderStyle() const { return borderStyle_; }
   void SetBorderStyle(BorderStyle style) { Assign(borderStyle_, style); }
   bool MinimizeBox() const { return minimizeBox_; }
-  bool MaximizeBox() const { return maximizeBox_; }
   void SetBorderIcons(bool systemMenu, bool minimize, bool maximize);
   bool SystemMenu() const { return systemMenu_; }
   bool StayOnTop() const { return stayOnTop_; }
