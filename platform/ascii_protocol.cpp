@@ -171,26 +171,14 @@ AsciiProtocol::~AsciiProtocol() {
   }
 }
 
-ProtocolType AsciiProtocol::GetProtocolType() const {
-  return impl_->type;
-}
 void AsciiProtocol::SetProtocolType(ProtocolType type) {
   impl_->type = type;
-}
-const std::string& AsciiProtocol::FileMask() const {
-  return impl_->fileMask;
 }
 void AsciiProtocol::SetFileMask(const std::string& mask) {
   impl_->fileMask = mask;
 }
-std::int32_t AsciiProtocol::TransmitTimeout() const {
-  return impl_->transmitTimeout;
-}
 void AsciiProtocol::SetTransmitTimeout(std::int32_t ticks) {
   impl_->transmitTimeout = ticks;
-}
-std::int32_t AsciiProtocol::StatusInterval() const {
-  return impl_->statusInterval;
 }
 void AsciiProtocol::SetStatusInterval(std::int32_t ticks) {
   impl_->statusInterval = ticks;

@@ -27,16 +27,12 @@ class AsciiProtocol {
   AsciiProtocol(const AsciiProtocol&) = delete;
   AsciiProtocol& operator=(const AsciiProtocol&) = delete;
 
-  ProtocolType GetProtocolType() const;
   void SetProtocolType(ProtocolType type);
-  const std::string& FileMask() const;
   void SetFileMask(const std::string& mask);
-  std::int32_t TransmitTimeout() const;
   void SetTransmitTimeout(std::int32_t ticks);
-  std::int32_t StatusInterval() const;
   void SetStatusInterval(std::int32_t ticks);
 
-  // Starts sending the file named by FileMask; returns at once. A file that cannot be read
+  // Starts sending the file SetFileMask named; returns at once. A file that cannot be read
   // ends the transfer with OnProtocolError.
   void StartTransmit();
   bool InProgress() const;

@@ -215,10 +215,6 @@ void ComPort::SetComNumber(std::uint8_t comNumber) {
   if (wasOpen) impl_->Open();
 }
 
-std::uint32_t ComPort::Baud() const {
-  return impl_->baud;
-}
-
 // The line runs at the speed the device was opened with; the value is kept for the callers.
 void ComPort::SetBaud(std::uint32_t baud) {
   impl_->baud = baud;
