@@ -16,7 +16,7 @@ TAboutBox::TAboutBox(platform::Application& app, platform::Form* owner)
   SetCaption("About");
   SetBorderStyle(platform::BorderStyle::Dialog);
   // No close box: only OK closes the box.
-  SetBorderIcons(false, false, false);
+  SetBorderIcons(false, false);
   SetCentered(true);
   SetClientSize(298, 213);
 

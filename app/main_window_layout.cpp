@@ -56,7 +56,7 @@ void TForm1::LayOut() {
   SetCaption("Orvell Tessary Software Upgrade");
   SetClientSize(492, 418);
   SetBorderStyle(platform::BorderStyle::Single);
-  SetBorderIcons(true, true, false);
+  SetBorderIcons(true, true);
   SetCentered(true);
   MainMenu1.Add(File1);
   MainMenu1.Add(About1);
@@ -125,8 +125,6 @@ void TForm1::LayOut() {
   MediaPlayer1.SetVisible(false);
 
   ApdComPort1.SetComNumber(1);
-  ApdComPort1.SetBaud(115200);
-  ApdProtocol1.SetProtocolType(platform::ProtocolType::Ascii);
   ApdProtocol1.SetFileMask("*.*");
 }
 

@@ -6,7 +6,7 @@ TForm2::TForm2(platform::Application& app, platform::Form* owner)
     : Form(app, owner, "Form2"), Panel1(this, "Panel1") {
   SetCaption("Searching for modems...");
   SetBorderStyle(platform::BorderStyle::None);
-  SetBorderIcons(false, false, false);
+  SetBorderIcons(false, false);
   SetStayOnTop(true);
   SetCentered(true);
   SetClientSize(468, 44);

@@ -166,7 +166,6 @@ void StepMachine::RunArchiveStep(package::ArchiveOutcome (UpgradeOperations::*op
 
 void StepMachine::PrepareBootPass() {
   form_.Timer1.SetEnabled(false);
-  form_.ApdComPort1.SetBaud(115200);
   if (!operations_.EnterFlashMode()) {
     DeleteHexFile();
     return Next(Step::End);
@@ -189,7 +188,6 @@ void StepMachine::PrepareMainPass() {
   form_.Timer1.SetEnabled(false);
   LockWindow();
   if (const std::uint8_t port = TickedPort(); port != 0) form_.SelectedPortRef() = port;
-  form_.ApdComPort1.SetBaud(115200);
   if (!operations_.EnterFlashMode()) return Next(Step::End);
   if (!operations_.CheckMainProduct()) {
     DeleteHexFile();

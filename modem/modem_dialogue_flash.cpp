@@ -55,7 +55,6 @@ void ModemDialogue::StartHexTransfer() {
   if (ctx_.DebugMode) ctx_.State.EchoTriggerHandle = ctx_.ApdComPort1.AddDataTrigger("\r", false);
   ctx_.Gauge1.SetMaxValue(ctx_.Pass.HexFileSize);
   line_.Pause(300);
-  ctx_.ApdProtocol1.SetProtocolType(platform::ProtocolType::Ascii);
   ctx_.ApdProtocol1.SetFileMask(ctx_.Pass.HexFileName);
   ctx_.ApdProtocol1.StartTransmit();
 }

@@ -23,7 +23,6 @@ struct AsciiProtocol::Impl {
   ComPort& port;
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 
-  ProtocolType type = ProtocolType::Ascii;
   std::string fileMask = "*.*";
   std::int32_t transmitTimeout = DefaultTransmitTimeoutTicks;
   std::int32_t statusInterval = DefaultStatusIntervalTicks;
@@ -171,9 +170,6 @@ AsciiProtocol::~AsciiProtocol() {
   }
 }
 
-void AsciiProtocol::SetProtocolType(ProtocolType type) {
-  impl_->type = type;
-}
 void AsciiProtocol::SetFileMask(const std::string& mask) {
   impl_->fileMask = mask;
 }

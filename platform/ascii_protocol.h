@@ -10,8 +10,6 @@
 
 namespace platform {
 
-enum class ProtocolType { Ascii = 9 };
-
 // The file transfer protocol component in its plain-ASCII mode: sends a file's bytes unchanged
 // and in order, paced only by the line and its flow control, and reports status, finish or
 // error through the event loop. Exactly one of finish and error per transfer: finish once the
@@ -27,7 +25,6 @@ class AsciiProtocol {
   AsciiProtocol(const AsciiProtocol&) = delete;
   AsciiProtocol& operator=(const AsciiProtocol&) = delete;
 
-  void SetProtocolType(ProtocolType type);
   void SetFileMask(const std::string& mask);
   void SetTransmitTimeout(std::int32_t ticks);
   void SetStatusInterval(std::int32_t ticks);

@@ -26,7 +26,6 @@ struct ComPort::Impl {
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 
   std::uint8_t comNumber = 1;
-  std::uint32_t baud = 115200;
   bool isOpen = false;
   std::unique_ptr<SerialDevice> device;  // null on an open port whose device failed
 
@@ -213,11 +212,6 @@ void ComPort::SetComNumber(std::uint8_t comNumber) {
   impl_->Close();
   impl_->comNumber = comNumber;
   if (wasOpen) impl_->Open();
-}
-
-// The line runs at the speed the device was opened with; the value is kept for the callers.
-void ComPort::SetBaud(std::uint32_t baud) {
-  impl_->baud = baud;
 }
 
 bool ComPort::Open() const {

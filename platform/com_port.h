@@ -30,7 +30,6 @@ class ComPort {
   // On an open port: close, record, reopen on the new port. Same number: nothing happens.
   std::uint8_t ComNumber() const;
   void SetComNumber(std::uint8_t comNumber);
-  void SetBaud(std::uint32_t baud);
 
   // Setting the value it has does nothing. Opening throws platform::Exception when the port
   // does not exist or is busy.

@@ -23,11 +23,10 @@ void Form::SetClientSize(int width, int height) {
   Changed();
 }
 
-void Form::SetBorderIcons(bool systemMenu, bool minimize, bool maximize) {
-  if (systemMenu == systemMenu_ && minimize == minimizeBox_ && maximize == maximizeBox_) return;
+void Form::SetBorderIcons(bool systemMenu, bool minimize) {
+  if (systemMenu == systemMenu_ && minimize == minimizeBox_) return;
   systemMenu_ = systemMenu;
   minimizeBox_ = minimize;
-  maximizeBox_ = maximize;
   Changed();
 }
 

@@ -43,7 +43,7 @@ MessageBoxForm::MessageBoxForm(Application& app, Form* owner, const std::string&
       okButton_(this, "OKButton") {
   SetCaption(caption);
   SetBorderStyle(BorderStyle::Dialog);
-  SetBorderIcons(true, false, false);
+  SetBorderIcons(true, false);
   SetCentered(true);
 
   const TextExtent extent = Measure(text);

@@ -306,7 +306,7 @@ class Form : public Control {
   BorderStyle GetBorderStyle() const { return borderStyle_; }
   void SetBorderStyle(BorderStyle style) { Assign(borderStyle_, style); }
   bool MinimizeBox() const { return minimizeBox_; }
-  void SetBorderIcons(bool systemMenu, bool minimize, bool maximize);
+  void SetBorderIcons(bool systemMenu, bool minimize);
   bool SystemMenu() const { return systemMenu_; }
   bool StayOnTop() const { return stayOnTop_; }
   void SetStayOnTop(bool value) { Assign(stayOnTop_, value); }
@@ -338,7 +338,6 @@ class Form : public Control {
   BorderStyle borderStyle_ = BorderStyle::Single;
   bool systemMenu_ = true;
   bool minimizeBox_ = true;
-  bool maximizeBox_ = true;
   bool stayOnTop_ = false;
   bool centered_ = false;
   MainMenu* menu_ = nullptr;
