@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "platform/exceptions.h"
+#include "platform/posix/serial_open_diagnosis.h"
+#include "platform/serial_open_error.h"
 
 namespace platform {
 namespace {
@@ -30,7 +32,7 @@ QtSerialDevice::QtSerialDevice(QtEventLoop& loop, const std::string& path,
   port_.setPortName(QString::fromStdString(path));
   port_.setReadBufferSize(kReadBuffer);
   if (!port_.open(QIODevice::ReadWrite)) {
-    throw Exception("Cannot open " + path + ": " + port_.errorString().toStdString());
+    throw SerialOpenError(DiagnoseSerialOpen(path, port_.errorString().toStdString()));
   }
   const bool configured =
       port_.setBaudRate(QSerialPort::Baud115200) && port_.setDataBits(QSerialPort::Data8) &&
@@ -144,8 +146,8 @@ void QtSerialDevice::RaiseLater(std::function<void()> Events::*event, bool& post
 }
 
 std::unique_ptr<SerialDevice> QtSerialPortFactory::Open(std::uint8_t comNumber) {
-  if (comNumber < 1 || comNumber > devicePaths_.size()) {
-    throw Exception("COM" + std::to_string(comNumber) + " does not exist");
+  if (comNumber < 1 || comNumber > devicePaths_.size() || devicePaths_[comNumber - 1].empty()) {
+    throw SerialOpenError(SerialOpenProblem{.fault = SerialOpenFault::NoDevice});
   }
   return std::make_unique<QtSerialDevice>(loop_, devicePaths_[comNumber - 1]);
 }

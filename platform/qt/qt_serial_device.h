@@ -25,7 +25,8 @@ std::size_t TtyOutputQueue(int fd);  // TIOCOUTQ; a pseudo-terminal always repor
 // A serial line on a tty through Qt SerialPort: 115200 8N1 with RTS/CTS, DTR and RTS raised.
 class QtSerialDevice final : public SerialDevice {
  public:
-  // Throws platform::Exception when the device does not exist, is busy or refuses the settings.
+  // Throws SerialOpenError when the device cannot be opened, platform::Exception when it refuses
+  // the settings.
   QtSerialDevice(QtEventLoop& loop, const std::string& path,
                  KernelOutputQueue kernelQueue = TtyOutputQueue);
   ~QtSerialDevice() override;
@@ -65,7 +66,7 @@ class QtSerialDevice final : public SerialDevice {
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
-// Opens COM1..COM4 at the device paths it was given.
+// Opens COM1..COM4 at the device paths it was given; an empty path is a COM without a device.
 class QtSerialPortFactory final : public SerialPortFactory {
  public:
   QtSerialPortFactory(QtEventLoop& loop, std::array<std::string, 4> devicePaths)

@@ -1,0 +1,158 @@
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/posix/pseudo_terminal.h"
+#include "platform/posix/serial_by_id.h"
+#include "platform/posix/serial_open_diagnosis.h"
+#include "platform/qt/qt_serial_device.h"
+#include "platform/serial_open_error.h"
+#include "qt_app_fixture.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of the test's own.
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "serial_open_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~Folder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  std::string Path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+// What the diagnosis says in a child process that runs as an ordinary user: the test's own
+// user, or "nobody" when the test runs as root.
+std::string DiagnoseAsOrdinaryUser(const std::string& device) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(2);
+    }
+    const std::string text = DiagnoseSerialOpen(device, "").Explanation();
+    const bool written =
+        write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    _exit(written ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(got));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "child failed";
+}
+
+class SerialOpenErrors : public QtAppTest {
+ protected:
+  SerialOpenFault FaultOpening(const std::string& path) {
+    try {
+      QtSerialDevice device(loop, path);
+    } catch (const SerialOpenError& error) {
+      EXPECT_EQ(error.Problem().device, path);
+      return error.Problem().fault;
+    }
+    ADD_FAILURE() << path << " opened";
+    return SerialOpenFault::Other;
+  }
+
+  QtEventLoop loop;
+  PseudoTerminal pty;
+  Folder folder;
+};
+
+TEST_F(SerialOpenErrors, NameTheSystemsReason) {
+  std::ofstream(folder / "plain") << "not a tty";
+  fs::create_symlink(folder / "gone", folder / "dangling");
+  EXPECT_EQ(FaultOpening(folder / "missing"), SerialOpenFault::NoSuchDevice);
+  EXPECT_EQ(FaultOpening(folder / "dangling"), SerialOpenFault::NoSuchDevice);
+  EXPECT_EQ(FaultOpening(folder / "plain"), SerialOpenFault::NotATerminal);
+  QtSerialDevice first(loop, pty.SlavePath());
+  EXPECT_EQ(FaultOpening(pty.SlavePath()), SerialOpenFault::Busy);
+  EXPECT_EQ(SerialOpenError(DiagnoseSerialOpen(pty.SlavePath(), "")).Message(),
+            "cannot open " + pty.SlavePath() + ": busy, in use by this program");
+}
+
+TEST_F(SerialOpenErrors, ARefusedPermissionNamesTheGroupThatMayOpenIt) {
+  ASSERT_EQ(chmod(pty.SlavePath().c_str(), 0), 0);
+  EXPECT_EQ(DiagnoseAsOrdinaryUser(pty.SlavePath()),
+            "cannot open " + pty.SlavePath() + ": permission denied (only its owner may open it)");
+
+  const group* dialout = getgrnam("dialout");
+  if (geteuid() != 0 || !dialout) GTEST_SKIP() << "needs root and a dialout group";
+  ASSERT_EQ(chown(pty.SlavePath().c_str(), 0, dialout->gr_gid), 0);
+  ASSERT_EQ(chmod(pty.SlavePath().c_str(), 0660), 0);
+  EXPECT_EQ(DiagnoseAsOrdinaryUser(pty.SlavePath()),
+            "cannot open " + pty.SlavePath() +
+                ": permission denied; to be allowed, join group dialout: sudo usermod -aG "
+                "dialout $USER, then log in again");
+}
+
+TEST_F(SerialOpenErrors, ALockFileOfALiveProcessNamesIt) {
+  const pid_t sleeper = fork();
+  if (sleeper == 0) {
+    execl("/bin/sleep", "sleep", "30", nullptr);
+    _exit(127);
+  }
+  // The name Qt and the serial programs of old give a lock: the device without "/dev/".
+  std::string lockName = pty.SlavePath().substr(5);
+  std::replace(lockName.begin(), lockName.end(), '/', '_');
+  std::ofstream(folder / ("LCK.." + lockName)) << "     " << sleeper << "\nsleep\n";
+  for (int i = 0; i < 100 && DiagnoseSerialOpen(pty.SlavePath(), "", {folder.Path()}).lockHolder !=
+                                 "sleep (process " + std::to_string(sleeper) + ")";
+       ++i) {
+    usleep(10'000);  // until the child has become sleep
+  }
+  const SerialOpenProblem problem = DiagnoseSerialOpen(pty.SlavePath(), "", {folder.Path()});
+  EXPECT_EQ(problem.fault, SerialOpenFault::Busy);
+  EXPECT_EQ(problem.lockHolder, "sleep (process " + std::to_string(sleeper) + ")");
+
+  kill(sleeper, SIGKILL);
+  waitpid(sleeper, nullptr, 0);
+  // A lock left by a process that has gone is stale: the device is free.
+  EXPECT_NE(DiagnoseSerialOpen(pty.SlavePath(), "", {folder.Path()}).fault, SerialOpenFault::Busy);
+}
+
+TEST(SerialByIdNames, MapEachDeviceToItsFirstLink) {
+  Folder devices;
+  Folder byId;
+  std::ofstream(devices / "ttyUSB0");
+  std::ofstream(devices / "ttyUSB1");
+  fs::create_symlink(devices / "ttyUSB0", byId / "usb-B-port0");
+  fs::create_symlink(devices / "ttyUSB0", byId / "usb-A-port0");
+  fs::create_symlink(devices / "ttyUSB1", byId / "usb-C-port0");
+  fs::create_symlink(devices / "unplugged", byId / "usb-D-port0");
+  const auto names = ReadByIdNames(byId.Path());
+  EXPECT_EQ(names, (std::map<std::string, std::string>{
+                       {fs::canonical(devices / "ttyUSB0").string(), byId / "usb-A-port0"},
+                       {fs::canonical(devices / "ttyUSB1").string(), byId / "usb-C-port0"}}));
+  EXPECT_TRUE(ReadByIdNames(byId / "absent").empty());
+}
+
+}  // namespace
+}  // namespace platform
