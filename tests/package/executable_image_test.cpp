@@ -1,0 +1,111 @@
+#include "package/executable_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "package/alert_sound.h"
+#include "package/package_file.h"
+#include "package/package_writer.h"
+#include "package_sandbox.h"
+
+namespace package {
+namespace {
+
+using package_test::Bytes;
+
+// The test's own executable stands in for a bare utility: an ELF image with nothing behind it.
+class ExecutableImage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base = sandbox.Path("base");
+    std::filesystem::copy_file(std::filesystem::read_symlink("/proc/self/exe"), base);
+  }
+
+  PackageInfo Info() const {
+    PackageInfo info;
+    info.ProductName = "Tessary 336";
+    info.MainModel = "xx518200";
+    info.Countries[0] = true;
+    return info;
+  }
+
+  // A package put together with plain file writes, as any packager following the format would.
+  std::string AppendPackage(const std::string& executable, const std::string& name) {
+    const Bytes main = sandbox.Archive(package_test::IntelHexImage(40));
+    const Bytes program =
+        package_test::ProgramBytes(package_test::ReadBytes(executable), BuiltInAlertSound(), {},
+                                   main, package_test::WithLengths(Info(), 0, main.size()));
+    const std::string path = sandbox.Path(name);
+    package_test::WriteBytes(path, program);
+    return path;
+  }
+
+  std::string Stripped() {
+    const std::string path = sandbox.Path("stripped");
+    const std::string command = "strip -o '" + path + "' '" + base + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    return path;
+  }
+
+  package_test::Sandbox sandbox;
+  std::string base;
+};
+
+TEST_F(ExecutableImage, ABuiltExecutableEndsWhereItsImageEnds) {
+  EXPECT_TRUE(IsBareExecutable(base));
+  platform::File file = platform::File::OpenInput(base);
+  EXPECT_EQ(ExecutableImageEnd(file), file.Size());
+}
+
+TEST_F(ExecutableImage, AStrippedExecutableIsStillBare) {
+  const std::string stripped = Stripped();
+  if (stripped.empty()) GTEST_SKIP() << "no strip here";
+  EXPECT_TRUE(IsBareExecutable(stripped));
+}
+
+TEST_F(ExecutableImage, APackageWrittenByHandIsNoBareExecutable) {
+  const std::string packaged = AppendPackage(base, "by-hand");
+  ASSERT_TRUE(ReadPackageFile(packaged).has_value());
+  EXPECT_FALSE(IsBareExecutable(packaged));
+  const std::string stripped = Stripped();
+  if (stripped.empty()) return;
+  EXPECT_FALSE(IsBareExecutable(AppendPackage(stripped, "stripped-by-hand")));
+}
+
+TEST_F(ExecutableImage, APackageWrittenByThePackagerIsNoBareExecutable) {
+  package_test::WriteBytes(sandbox.Path("main.hex"),
+                           package_test::ToBytes(package_test::IntelHexImage(40)));
+  PackageRequest request;
+  request.BaseFile = base;
+  request.MainHexFile = sandbox.Path("main.hex");
+  request.Sound = BuiltInAlertSound();
+  request.Info = Info();
+  WritePackage(request, sandbox.Path("packed"));
+  EXPECT_FALSE(IsBareExecutable(sandbox.Path("packed")));
+}
+
+TEST_F(ExecutableImage, EvenOneByteBehindTheImageIsNotBare) {
+  Bytes bytes = package_test::ReadBytes(base);
+  bytes.push_back(0);
+  package_test::WriteBytes(sandbox.Path("one-more"), bytes);
+  EXPECT_FALSE(IsBareExecutable(sandbox.Path("one-more")));
+}
+
+TEST_F(ExecutableImage, WhatIsNoReadableExecutableIsNotCalledBare) {
+  package_test::WriteBytes(sandbox.Path("text"), package_test::ToBytes("#!/bin/sh\necho hi\n"));
+  Bytes header = package_test::ReadBytes(base);
+  header.resize(40);  // an ELF header cut short
+  package_test::WriteBytes(sandbox.Path("cut"), header);
+  Bytes tablesElsewhere = package_test::ReadBytes(base);
+  tablesElsewhere.resize(tablesElsewhere.size() / 2);  // the section headers are gone
+  package_test::WriteBytes(sandbox.Path("half"), tablesElsewhere);
+  for (const char* name : {"text", "cut", "half", "missing"}) {
+    EXPECT_FALSE(IsBareExecutable(sandbox.Path(name))) << name;
+  }
+}
+
+}  // namespace
+}  // namespace package
