@@ -56,9 +56,11 @@ void Application::ModalEnded(Form& form) {
   std::erase(modalForms_, &form);
 }
 
-int Application::MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
+int Application::MessageBox(const std::string& text, const std::string& caption, MessageIcon icon,
+                            MessageButtons buttons) {
+  if (OnMessageBox) OnMessageBox(text);
   Form* const mainForm = mainForm_;
-  MessageBoxForm box(*this, mainForm, text, caption.empty() ? title_ : caption, icon);
+  MessageBoxForm box(*this, mainForm, text, caption.empty() ? title_ : caption, icon, buttons);
   // A box is never the main form, not even when it is the first form: closing it must not
   // end the program.
   mainForm_ = mainForm;

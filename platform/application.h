@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,19 +14,21 @@ namespace platform {
 
 class SoundOutput;
 
-// A modal message box as a form: its text, its icon and one OK button.
+// A modal message box as a form: its text, its icon and its buttons.
 class MessageBoxForm : public Form {
  public:
   MessageBoxForm(Application& app, Form* owner, const std::string& text, const std::string& caption,
-                 MessageIcon icon);
+                 MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
   const std::string& Text() const { return textLabel_.Caption(); }
   MessageIcon Icon() const { return icon_; }
-  Button& OkButton() { return okButton_; }
+  // The button that closes the box with this result; std::out_of_range when it has none.
+  Button& ButtonFor(int modalResult);
+  Button& OkButton() { return ButtonFor(mrOk); }
 
  private:
   MessageIcon icon_;
   Label textLabel_;
-  Button okButton_;
+  std::vector<std::unique_ptr<Button>> buttons_;
 };
 
 // The application object: title, the list of live forms (a view watches it to create and
@@ -60,9 +63,13 @@ class Application {
   int WatchForms(FormWatcher watcher);
   void UnwatchForms(int token);
 
-  // Shows a modal box owned by the main form and returns when the user has closed it: mrOk,
-  // or mrCancel when it was closed otherwise. An empty caption shows the title.
-  int MessageBox(const std::string& text, const std::string& caption, MessageIcon icon);
+  // Shows a modal box owned by the main form and returns when the user has closed it: the
+  // result of the button pressed, or mrCancel when it was closed otherwise. An empty caption
+  // shows the title.
+  int MessageBox(const std::string& text, const std::string& caption, MessageIcon icon,
+                 MessageButtons buttons = MessageButtons::Ok);
+  // Told the text of every box before it shows, so that it can be kept outside the window too.
+  std::function<void(const std::string& text)> OnMessageBox;
 
   // The loop's default handler: the exception's message in a modal error box.
   void ShowException(const std::exception& error);

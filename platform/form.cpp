@@ -70,6 +70,11 @@ void Form::Close() {
   if (app_.MainForm() == this) app_.MainFormClosed();
 }
 
+void Form::RequestClose() {
+  if (OnCloseQuery && !OnCloseQuery()) return;
+  Close();
+}
+
 void Form::SetModalResult(int result) {
   Assign(modalResult_, result);
 }

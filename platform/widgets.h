@@ -81,6 +81,9 @@ class Control : public Observable {
   void SetColor(Color color) { Assign(color_, color); }
   const Font& GetFont() const { return font_; }
   void SetFont(const Font& font) { Assign(font_, font); }
+  // The text a view shows while the pointer rests on the control (a tooltip).
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& hint) { Assign(hint_, hint); }
 
  private:
   Control* parent_;
@@ -91,6 +94,7 @@ class Control : public Observable {
   bool enabled_ = true;
   Color color_ = Color::Default;
   Font font_;
+  std::string hint_;
 };
 
 class Label : public Control {
@@ -283,10 +287,14 @@ class MediaPlayer : public Control {
 
 enum class BorderStyle { Single, None, Dialog };
 enum class MessageIcon { None, Error, Warning, Information };
+// A box's buttons: OK alone, or Yes and No with No the default (Enter) and the cancel (Esc).
+enum class MessageButtons { Ok, YesNo };
 
 inline constexpr int mrNone = 0;
 inline constexpr int mrOk = 1;
 inline constexpr int mrCancel = 2;
+inline constexpr int mrYes = 6;
+inline constexpr int mrNo = 7;
 
 // A top-level window. The first form created in an Application becomes its main form;
 // closing the main form terminates the loop.
@@ -320,6 +328,9 @@ class Form : public Control {
   void Show();      // runs OnShow the first time
   int ShowModal();  // nested loop until ModalResult is set or the form closes
   void Close();     // hides; the main form's close ends the program
+  // The user asks to close (the close box, the window manager): closes unless OnCloseQuery
+  // says no.
+  void RequestClose();
   int ModalResult() const { return modalResult_; }
   void SetModalResult(int result);
 
@@ -328,6 +339,7 @@ class Form : public Control {
   void KeyPress(Key key);
 
   std::function<void()> OnShow;
+  std::function<bool()> OnCloseQuery;
 
  private:
   Application& app_;

@@ -26,6 +26,7 @@ void ControlBinding::Sync() {
   if (const QRect geometry = Geometry(); geometry_.Changed(geometry)) widget_.setGeometry(geometry);
   if (enabled_.Changed(control_.Enabled())) widget_.setEnabled(control_.Enabled());
   if (visible_.Changed(control_.Visible())) widget_.setVisible(control_.Visible());
+  if (hint_.Changed(control_.Hint())) widget_.setToolTip(QString::fromStdString(control_.Hint()));
 }
 
 QRect ControlBinding::Geometry() const {

@@ -62,6 +62,7 @@ class ControlBinding {
   Shown<QRect> geometry_;
   Shown<bool> enabled_;
   Shown<bool> visible_;
+  Shown<std::string> hint_;
   Subscription subscription_;
 };
 

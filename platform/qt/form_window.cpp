@@ -9,6 +9,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <functional>
+
+#include "platform/find_button.h"
 #include "platform/qt/qt_style.h"
 
 namespace platform {
@@ -125,13 +128,17 @@ void FormWindow::Sync() {
   placed_ = true;
   show();
   if (form_.GetBorderStyle() != BorderStyle::None) activateWindow();
+  // Space presses the focused button: in a box that is the default, the safe answer.
+  if (Button* button = FindButton(form_, std::mem_fn(&Button::Default))) {
+    if (QWidget* widget = WidgetOf(*button)) widget->setFocus();
+  }
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
-  // The form decides: the main form's close ends the program, a box's close cancels it. A form
-  // without a close box cannot be closed by the window manager at all.
+  // The form decides: the main form may ask first, a box's close cancels it. A form without a
+  // close box cannot be closed by the window manager at all.
   event->ignore();
-  if (form_.SystemMenu()) loop_.Deliver([this] { form_.Close(); });
+  if (form_.SystemMenu()) loop_.Deliver([this] { form_.RequestClose(); });
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {

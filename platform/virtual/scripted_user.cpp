@@ -71,10 +71,14 @@ void ScriptedUser::WhenModal(BoxAction action, Micros delay) {
   boxActions_.emplace_back(std::move(action), delay);
 }
 
-void ScriptedUser::AnswerOk(Form& box) {
-  Button* ok = FindButton(box, [](const Button& b) { return b.ModalResult() == mrOk; });
-  if (!ok) throw std::logic_error("modal box \"" + box.Name() + "\" has no OK button");
-  ok->Click();
+void ScriptedUser::Answer(Form& box, int modalResult) {
+  Button* button =
+      FindButton(box, [modalResult](const Button& b) { return b.ModalResult() == modalResult; });
+  if (!button) {
+    throw std::logic_error("modal box \"" + box.Name() + "\" has no button for result " +
+                           std::to_string(modalResult));
+  }
+  button->Click();
 }
 
 }  // namespace platform

@@ -37,9 +37,10 @@ class ScriptedUser {
   // Once, `delay` after the next modal box has come up; nothing when it is gone by then.
   void WhenModal(BoxAction action, Micros delay = 0);
 
-  // Clicks the box's OK button (the one that closes it with mrOk); std::logic_error when it
-  // has none.
-  static void AnswerOk(Form& box);
+  // Clicks the box's button that closes it with modalResult (mrOk, mrYes, mrNo);
+  // std::logic_error when it has none.
+  static void Answer(Form& box, int modalResult);
+  static void AnswerOk(Form& box) { Answer(box, mrOk); }
 
  private:
   struct LogTrigger {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -153,6 +154,26 @@ TEST(Form, OtherWindowsTakeNoInputWhileABoxIsModal) {
   EXPECT_EQ(quits, 1);
 }
 
+TEST(Form, ARequestToCloseAsksOnCloseQueryFirst) {
+  Program p;
+  Form main(p.app, nullptr, "Form1");
+  main.Show();
+  bool allow = false;
+  int asked = 0;
+  main.OnCloseQuery = [&] {
+    ++asked;
+    return allow;
+  };
+  main.RequestClose();
+  EXPECT_TRUE(main.Showing());
+  EXPECT_FALSE(p.loop.Terminated());
+  allow = true;
+  main.RequestClose();
+  EXPECT_FALSE(main.Showing());
+  EXPECT_TRUE(p.loop.Terminated());
+  EXPECT_EQ(asked, 2);
+}
+
 TEST(Form, ShowingAVisibleFormModallyIsRefused) {
   Program p;
   Form form(p.app, nullptr, "Form1");
@@ -187,6 +208,28 @@ TEST(MessageBox, ShowsItsTextWithTheTitleAsDefaultCaption) {
   EXPECT_EQ(seen[0].owner, &main);
   EXPECT_EQ(seen[1].caption, "Other");
   EXPECT_EQ(p.app.Forms(), std::vector<Form*>{&main});
+}
+
+// A question whose safe answer is No: Enter and Esc give it, only a click gives Yes; each box
+// is told to the application's watcher first.
+TEST(MessageBox, YesNoQuestionDefaultsToNo) {
+  Program p;
+  Form main(p.app, nullptr, "Form1");
+  std::vector<std::string> told;
+  p.app.OnMessageBox = [&](const std::string& text) { told.push_back(text); };
+  const auto ask = [&](std::function<void(MessageBoxForm&)> answer) {
+    p.loop.Post([&] { answer(dynamic_cast<MessageBoxForm&>(*p.app.ModalForm())); });
+    return p.app.MessageBox("Close anyway?", "", MessageIcon::Warning, MessageButtons::YesNo);
+  };
+  EXPECT_EQ(ask([](MessageBoxForm& box) { box.KeyPress(Form::Key::Enter); }), mrNo);
+  EXPECT_EQ(ask([](MessageBoxForm& box) { box.KeyPress(Form::Key::Escape); }), mrNo);
+  EXPECT_EQ(ask([](MessageBoxForm& box) { box.ButtonFor(mrYes).Click(); }), mrYes);
+  EXPECT_EQ(ask([](MessageBoxForm& box) {
+              EXPECT_THROW(box.OkButton(), std::out_of_range);
+              box.Close();
+            }),
+            mrCancel);
+  EXPECT_EQ(told, std::vector<std::string>(4, "Close anyway?"));
 }
 
 TEST(MessageBox, IsNeverTheMainFormEvenWhenFirst) {
