@@ -1,55 +1,140 @@
 // tessary-flash: the flash utility on the real backends (Qt window, serial ports, ALSA sound).
 
 #include <QApplication>
-#include <QStringList>
 
-#include <array>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/command_options.h"
+#include "app/exit_status.h"
 #include "app/program.h"
+#include "app/run_record.h"
+#include "package/executable_image.h"
 #include "platform/posix/alsa_sound_output.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_serial_device.h"
+#include "platform/qt/qt_serial_ports.h"
+#include "platform/qt/qt_stop_signals.h"
 #include "platform/qt/qt_view.h"
+#include "platform/serial_port_map.h"
 
 namespace {
 
-// COMn is the device named by TESSARY_COMn, else /dev/ttyS(n-1).
-std::array<std::string, 4> ComDevicePaths() {
-  std::array<std::string, 4> paths;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
+// The devices TESSARY_COM1..TESSARY_COM4 name.
+platform::ComNames EnvironmentComNames() {
+  platform::ComNames names;
+  for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string variable = "TESSARY_COM" + std::to_string(i + 1);
     const char* path = std::getenv(variable.c_str());
-    paths[i] = path && *path ? path : "/dev/ttyS" + std::to_string(i);
+    if (path && *path) names[i] = path;
   }
-  return paths;
+  return names;
 }
 
-// Word 0 is the running program file itself, where the package lies; then the parameters, as
-// left over once Qt has taken its own options.
-std::vector<std::string> CommandLine() {
+// The running program file itself, where the package lies.
+std::string ProgramFile() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  std::vector<std::string> words{error ? std::string() : self.string()};
-  const QStringList arguments = QCoreApplication::arguments();
-  for (qsizetype i = 1; i < arguments.size(); ++i)
-    words.push_back(arguments[i].toStdString());
-  return words;
+  return error ? std::string() : self.string();
 }
+
+void ListPorts(const std::vector<platform::SerialDeviceInfo>& devices,
+               const platform::ComMap& map) {
+  std::cout << "Serial devices found:\n";
+  if (devices.empty()) std::cout << "  (none)\n";
+  for (const platform::SerialDeviceInfo& device : devices)
+    std::cout << "  " << platform::DescribeDevice(device) << "\n";
+  std::cout << "A run would use:\n";
+  for (std::size_t i = 0; i < map.size(); ++i)
+    std::cout << "  " << platform::DescribeAssignment(i + 1, map[i]) << "\n";
+}
+
+// Unless the user chose a platform, Qt falls back to one without a screen instead of aborting
+// when there is no display; the program then says so and ends.
+bool ChoosesQtPlatform(const std::vector<std::string>& arguments) {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && *platform) return true;
+  return std::any_of(arguments.begin(), arguments.end(), [](const std::string& word) {
+    return word == "-platform" || word == "--platform" || word.starts_with("-platform=");
+  });
+}
+constexpr const char* HeadlessFallback = "offscreen";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts: stop signals then reach the program only through its loop.
+  platform::BlockStopSignals();
+  // Taken before Qt removes its own options, so that none of them can move "/ud" into first place.
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  app::CommandOptions options;
+  try {
+    options = app::ParseCommandOptions(arguments);
+  } catch (const app::UsageError& error) {
+    std::cerr << "tessary-flash: " << error.what() << "\nTry 'tessary-flash --help'.\n";
+    return app::ExitWrongUsage;
+  }
+  if (options.help) {
+    std::cout << app::HelpText();
+    return app::ExitSucceeded;
+  }
+  if (options.version) {
+    std::cout << "tessary-flash " TESSARY_VERSION "\n";
+    return app::ExitSucceeded;
+  }
+
+  const std::vector<platform::SerialDeviceInfo> devices = platform::EnumerateSerialDevices();
+  const platform::ComMap comMap =
+      platform::ResolveComPorts(devices, options.ports, EnvironmentComNames());
+  if (options.listPorts) {
+    ListPorts(devices, comMap);
+    return app::ExitSucceeded;
+  }
+
+  std::optional<app::RunRecord> record;
+  try {
+    record.emplace(&std::cerr, options.logFile.value_or(""));
+  } catch (const std::exception& error) {
+    std::cerr << "tessary-flash: --log: " << error.what() << "\n";
+    return app::ExitWrongUsage;
+  }
+
+  const bool platformChosen = ChoosesQtPlatform(arguments);
+  if (!platformChosen) qputenv("QT_QPA_PLATFORM", QByteArray("xcb;wayland;") + HeadlessFallback);
   QApplication qtApplication(argc, argv);
+  if (!platformChosen && QGuiApplication::platformName() == HeadlessFallback) {
+    // What the window would have said first.
+    if (package::IsBareExecutable(ProgramFile())) {
+      record->MessageBox(app::NoPackageText);
+      record->Outcome(app::ExitPackageCannotServe, "the package cannot serve");
+      return app::ExitPackageCannotServe;
+    }
+    record->Diagnostic(
+        "tessary-flash: no display to show the window on (set DISPLAY or WAYLAND_DISPLAY); "
+        "--help, --version and --list-ports need none.");
+    record->Outcome(app::ExitWrongUsage, "no display");
+    return app::ExitWrongUsage;
+  }
+
   platform::QtEventLoop loop;
+  platform::QtStopSignals stopSignals(loop);
   platform::AlsaSoundOutput sound(loop);
-  platform::QtSerialPortFactory serialPorts(loop, ComDevicePaths());
-  app::Program program(loop, serialPorts, sound, CommandLine(), &std::cout);
+  std::array<std::string, platform::ComCount> devicePaths;
+  for (std::size_t i = 0; i < devicePaths.size(); ++i)
+    devicePaths[i] = comMap[i].device;
+  platform::QtSerialPortFactory serialPorts(loop, devicePaths);
+  app::EventLogMirror mirrorBuffer(std::cout, *record);
+  std::ostream logMirror(&mirrorBuffer);
+  std::vector<std::string> commandLine{ProgramFile()};
+  commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+  app::Program program(
+      loop, serialPorts, sound, std::move(commandLine), &logMirror,
+      {.record = &*record, .stopSignals = &stopSignals, .comMap = comMap, .debug = options.debug});
   platform::QtView view(program.App(), loop);
-  program.Run();
-  return EXIT_SUCCESS;
+  return program.Run();
 }

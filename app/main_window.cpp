@@ -9,6 +9,20 @@
 
 namespace app {
 
+platform::Label& TForm1::PortLabel(std::uint8_t portNumber) {
+  switch (portNumber) {
+    case 1:
+      return Label1;
+    case 2:
+      return Label2;
+    case 3:
+      return Label3;
+    case 4:
+      return Label4;
+  }
+  throw platform::ERangeError();
+}
+
 platform::Edit& TForm1::PortEdit(std::uint8_t portNumber) {
   switch (portNumber) {
     case 1:
@@ -53,8 +67,9 @@ void TForm1::Button1Click() {
   Close();
 }
 
+// Asks first while a flash is in progress (OnCloseQuery).
 void TForm1::File1Click() {
-  Close();
+  RequestClose();
 }
 
 void TForm1::About1Click() {
@@ -94,6 +109,7 @@ void TForm1::Button4Click() {
   for (std::uint8_t n = 1; n <= 4; ++n)
     PortEdit(n).SetText("");
   Memo1.Clear();
+  NoticeLabel.SetVisible(false);
   Button2.SetEnabled(false);
   Button4.SetEnabled(false);
   for (std::uint8_t n = 1; n <= 4; ++n)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -49,6 +50,8 @@ class TForm1 : public platform::Form {
   platform::Panel ProgressPanel;
   platform::Label Label9;
   platform::Gauge Gauge1;
+  // Outside the event log, where the gauge comes later: ports that could not be opened.
+  platform::Label NoticeLabel;
 
   platform::Panel LogPanel;
   platform::Label Label10;
@@ -70,6 +73,7 @@ class TForm1 : public platform::Form {
   std::unique_ptr<TForm2> Form2;
 
   // The row of COM n (1..4); raises ERangeError for any other n.
+  platform::Label& PortLabel(std::uint8_t portNumber);
   platform::Edit& PortEdit(std::uint8_t portNumber);
   platform::CheckBox& PortCheckBox(std::uint8_t portNumber);
 
@@ -91,6 +95,9 @@ class TForm1 : public platform::Form {
   void ApdProtocol1ProtocolStatus(std::int32_t options);
   void ApdComPort1TriggerAvail(std::size_t count);
   void ApdComPort1TriggerData(std::uint16_t triggerHandle);
+
+  // Runs when a discovery has summed up what it found.
+  std::function<void()> OnDiscoveryEnded;
 
   void CreateSearchWindow();
   void DestroySearchWindow() { Form2.reset(); }

@@ -36,6 +36,7 @@ TForm1::TForm1(platform::Application& app, ProgramState& state,
       ProgressPanel(this, ""),
       Label9(&ProgressPanel, "Label9"),
       Gauge1(&ProgressPanel, "Gauge1"),
+      NoticeLabel(&ProgressPanel, "NoticeLabel"),
       LogPanel(this, ""),
       Label10(&LogPanel, "Label10"),
       Memo1(&LogPanel, "Memo1"),
@@ -100,6 +101,10 @@ void TForm1::LayOut() {
   Gauge1.SetVisible(false);
   Gauge1.SetForeColor(Color::Aqua);
   Gauge1.SetColor(Color::ButtonFace);
+  NoticeLabel.SetBounds(8, 6, 459, 37);
+  NoticeLabel.SetWordWrap(true);
+  NoticeLabel.SetFont(ColouredFont(Color::Red));
+  NoticeLabel.SetVisible(false);
 
   LogPanel.SetBounds(8, 220, 475, 161);
   Label10.SetBounds(184, 14, 0, 0);

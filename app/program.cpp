@@ -1,24 +1,65 @@
 #include "app/program.h"
 
+#include "package/executable_image.h"
+#include "package/package_file.h"
+#include "platform/exceptions.h"
+
 namespace app {
 
 Program::Program(platform::EventLoop& loop, platform::SerialPortFactory& serialPorts,
                  platform::SoundOutput& sound, std::vector<std::string> commandLine,
-                 std::ostream* logMirror, const OperationsFactory& makeOperations)
-    : application_(loop, sound) {
+                 std::ostream* logMirror, ProgramLinks links,
+                 const OperationsFactory& makeOperations)
+    : links_(std::move(links)),
+      programFile_(commandLine.empty() ? std::string() : commandLine[0]),
+      application_(loop, sound),
+      comPorts_(serialPorts, links_.comMap, links_.record) {
   application_.SetTitle(ApplicationTitle);
+  if (links_.record) {
+    application_.OnMessageBox = [record = links_.record](const std::string& text) {
+      record->MessageBox(text);
+    };
+  }
+  // --debug is the switch given once for the whole run, as "/ud" is.
+  state_.Step.DebugMode = links_.debug;
   // As the first form it becomes the main form; its timer runs from here on.
-  form1_ = std::make_unique<TForm1>(application_, state_, serialPorts, logMirror);
+  form1_ = std::make_unique<TForm1>(application_, state_, comPorts_, logMirror);
   operations_ = makeOperations(*form1_, state_);
-  stepMachine_ =
-      std::make_unique<StepMachine>(*form1_, state_, *operations_, std::move(commandLine));
+  stepMachine_ = std::make_unique<StepMachine>(*form1_, state_, *operations_, outcome_,
+                                               std::move(commandLine));
+  portNotice_ = std::make_unique<PortNotice>(*form1_, comPorts_, links_.record);
+  form1_->OnDiscoveryEnded = [this] { portNotice_->DiscoveryEnded(); };
+  flashGuard_ = std::make_unique<FlashGuard>(*form1_, state_, *operations_, comPorts_,
+                                             links_.record, links_.stopSignals);
 }
 
 Program::~Program() = default;
 
-void Program::Run() {
-  form1_->Show();
-  application_.Run();
+int Program::Run() {
+  if (package::IsBareExecutable(programFile_)) {
+    outcome_.PackageCannotServe();
+    application_.MessageBox(NoPackageText, "", platform::MessageIcon::Error);
+  } else {
+    if (PackageDamaged()) outcome_.PackageCannotServe();
+    if (links_.record) {
+      for (std::size_t i = 0; i < links_.comMap.size(); ++i)
+        links_.record->Diagnostic(platform::DescribeAssignment(i + 1, links_.comMap[i]));
+    }
+    form1_->Show();
+    application_.Run();
+  }
+  if (flashGuard_->Interrupted()) outcome_.Interrupted();
+  if (links_.record) links_.record->Outcome(outcome_.Status(), outcome_.Meaning());
+  return outcome_.Status();
+}
+
+// A tail that is no package (its trailer or its pieces are wrong) can serve no upgrade.
+bool Program::PackageDamaged() const {
+  try {
+    return !package::ReadPackageFile(programFile_).has_value();
+  } catch (const platform::Exception&) {
+    return false;  // unreadable: every pass reports it as it fails
+  }
 }
 
 }  // namespace app

@@ -6,23 +6,40 @@
 #include <string>
 #include <vector>
 
+#include "app/com_port_devices.h"
+#include "app/flash_guard.h"
 #include "app/main_window.h"
+#include "app/port_notice.h"
 #include "app/program_state.h"
 #include "app/real_operations.h"
+#include "app/run_outcome.h"
+#include "app/run_record.h"
 #include "app/step_machine.h"
 #include "app/upgrade_operations.h"
 #include "platform/application.h"
 #include "platform/event_loop.h"
 #include "platform/serial_device.h"
+#include "platform/serial_port_map.h"
 #include "platform/sound_output.h"
+#include "platform/stop_signals.h"
 
 namespace app {
 
 inline constexpr const char* ApplicationTitle = "Orvell Tessary Flash Utility";
+inline constexpr const char* NoPackageText =
+    "This program carries no firmware package; build one with tessary-pack.";
 
 // Makes the operations the step machine calls, working on this program's window and state.
 using OperationsFactory =
     std::function<std::unique_ptr<UpgradeOperations>(TForm1& form, ProgramState& state)>;
+
+// What a run is linked to outside its window; every link may be left out.
+struct ProgramLinks {
+  RunRecord* record = nullptr;  // standard error and the --log file
+  platform::StopSignals* stopSignals = nullptr;
+  platform::ComMap comMap = {};  // the devices behind COM1..COM4
+  bool debug = false;            // --debug: debug mode as "/ud" gives it
+};
 
 // One run of the utility: the application object, the program's state and its main window,
 // created once per run of main (and once per test).
@@ -33,24 +50,35 @@ class Program {
   // the package and the modem dialogue.
   Program(platform::EventLoop& loop, platform::SerialPortFactory& serialPorts,
           platform::SoundOutput& sound, std::vector<std::string> commandLine,
-          std::ostream* logMirror, const OperationsFactory& makeOperations = MakeRealOperations);
+          std::ostream* logMirror, ProgramLinks links = {},
+          const OperationsFactory& makeOperations = MakeRealOperations);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Shows the main window and dispatches events until it is closed.
-  void Run();
+  // Shows the main window and dispatches events until it is closed; returns the exit status.
+  // A program file that carries no package says so instead, before any port is touched.
+  int Run();
 
   platform::Application& App() { return application_; }
   ProgramState& State() { return state_; }
   TForm1& Form1() { return *form1_; }
+  const RunOutcome& Outcome() const { return outcome_; }
 
  private:
+  bool PackageDamaged() const;
+
+  ProgramLinks links_;
+  std::string programFile_;
   platform::Application application_;
   ProgramState state_;
+  RunOutcome outcome_;
+  ComPortDevices comPorts_;
   std::unique_ptr<TForm1> form1_;
   std::unique_ptr<UpgradeOperations> operations_;
   std::unique_ptr<StepMachine> stepMachine_;
+  std::unique_ptr<PortNotice> portNotice_;
+  std::unique_ptr<FlashGuard> flashGuard_;
 };
 
 }  // namespace app

@@ -36,8 +36,8 @@ class RealOperations : public UpgradeOperations {
   bool EnterProgramming() override { return modem_.EnterProgramming(); }
   void SendCommand(std::string_view command) override { modem_.Line().SendCommand(command); }
   void StartHexTransfer() override { modem_.StartHexTransfer(); }
-  void AwaitProgrammingVerdict(std::uint16_t delayMs) override {
-    modem_.AwaitProgrammingVerdict(delayMs);
+  bool AwaitProgrammingVerdict(std::uint16_t delayMs) override {
+    return modem_.AwaitProgrammingVerdict(delayMs);
   }
   void RewriteNvramTemplates() override { modem_.RewriteNvramTemplates(); }
 

@@ -9,8 +9,12 @@ namespace app {
 using namespace text;
 
 StepMachine::StepMachine(TForm1& form, ProgramState& state, UpgradeOperations& operations,
-                         std::vector<std::string> commandLine)
-    : form_(form), state_(state), operations_(operations), commandLine_(std::move(commandLine)) {
+                         RunOutcome& outcome, std::vector<std::string> commandLine)
+    : form_(form),
+      state_(state),
+      operations_(operations),
+      outcome_(outcome),
+      commandLine_(std::move(commandLine)) {
   form_.Timer1.OnTimer = [this] { Timer1Timer(); };
 }
 
@@ -99,6 +103,7 @@ void StepMachine::SummariseDiscovery() {
     SetStep(Step::End);
   }
   form_.Timer1.SetEnabled(true);
+  if (form_.OnDiscoveryEnded) form_.OnDiscoveryEnded();
 }
 
 // The choice phase: Start Over, FLASH! while a box is ticked, the boxes of found modems.
@@ -150,9 +155,13 @@ void StepMachine::BeginFlashing() {
   }
   std::uint8_t& selectedPort = form_.SelectedPortRef();
   selectedPort = port;
+  outcome_.UpgradeStarted();
   if (form_.PortFlagsRef().CodeDamaged[selectedPort] != 1) {
     if (!operations_.CheckCountry()) return Next(Step::End);
-    if (state_.Modem.CountryRejected == 1) operations_.RejectUtility();
+    if (state_.Modem.CountryRejected == 1) {
+      outcome_.PackageCannotServe();
+      operations_.RejectUtility();
+    }
   }
   Next(BootPassWanted() ? Step::ExtractBootArchive : Step::ExtractMainArchive);
 }
@@ -161,6 +170,7 @@ void StepMachine::RunArchiveStep(package::ArchiveOutcome (UpgradeOperations::*op
                                  Step next) {
   form_.Timer1.SetEnabled(false);
   const package::ArchiveOutcome outcome = (operations_.*operation)();
+  if (outcome == package::ArchiveOutcome::PackageDamaged) outcome_.PackageCannotServe();
   Next(outcome == package::ArchiveOutcome::Ready ? next : Step::End);
 }
 
@@ -207,7 +217,10 @@ void StepMachine::StartTransfer(std::uint8_t pass) {
 
 void StepMachine::JudgeBootPass() {
   form_.Timer1.SetEnabled(false);
-  operations_.AwaitProgrammingVerdict(1000);
+  // Without a main image the boot pass is the whole upgrade.
+  if (operations_.AwaitProgrammingVerdict(1000) && state_.Package.Info.MainLength < 1) {
+    outcome_.UpgradeSucceeded();
+  }
   operations_.Pause(1000);
   if (state_.Modem.ModemCodeVerdict == 1) return Next(Step::EndBootPass);
   DeleteHexFile();
@@ -223,7 +236,7 @@ void StepMachine::EndBootPass() {
 
 void StepMachine::JudgeMainPass() {
   form_.Timer1.SetEnabled(false);
-  operations_.AwaitProgrammingVerdict(5000);
+  if (operations_.AwaitProgrammingVerdict(5000)) outcome_.UpgradeSucceeded();
   Next(Step::Finish);
 }
 

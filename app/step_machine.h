@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/program_state.h"
+#include "app/run_outcome.h"
 #include "app/steps.h"
 #include "app/upgrade_operations.h"
 
@@ -17,7 +18,8 @@ namespace app {
 // or leaves it off to wait for the user (WaitForUser, End) or for the end of a transfer.
 class StepMachine {
  public:
-  StepMachine(TForm1& form, ProgramState& state, UpgradeOperations& operations,
+  // outcome: told when an upgrade starts, succeeds, or finds that the package cannot serve.
+  StepMachine(TForm1& form, ProgramState& state, UpgradeOperations& operations, RunOutcome& outcome,
               std::vector<std::string> commandLine);
   ~StepMachine();
   StepMachine(const StepMachine&) = delete;
@@ -56,6 +58,7 @@ class StepMachine {
   TForm1& form_;
   ProgramState& state_;
   UpgradeOperations& operations_;
+  RunOutcome& outcome_;
   std::vector<std::string> commandLine_;
 };
 

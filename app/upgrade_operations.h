@@ -39,8 +39,9 @@ class UpgradeOperations {
   virtual void SendCommand(std::string_view command) = 0;
   // Returns with the transfer running; its end arrives as a protocol event.
   virtual void StartHexTransfer() = 0;
-  // Logs the verdict, waits delayMs and restarts the modem code (sets ModemCodeVerdict).
-  virtual void AwaitProgrammingVerdict(std::uint16_t delayMs) = 0;
+  // Logs the verdict, waits delayMs and restarts the modem code (sets ModemCodeVerdict). True
+  // when the pass ended well: the modem took the image and answered that its code starts.
+  virtual bool AwaitProgrammingVerdict(std::uint16_t delayMs) = 0;
   virtual void RewriteNvramTemplates() = 0;
 };
 

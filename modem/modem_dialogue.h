@@ -31,8 +31,10 @@ class ModemDialogue {
   bool EnterFlashMode();
   bool EnterProgramming();
   void StartHexTransfer();
-  void AwaitProgrammingVerdict(std::uint16_t delayMs);
-  void StartModemCode();
+  // True when the modem took the image and answered that its code starts.
+  bool AwaitProgrammingVerdict(std::uint16_t delayMs);
+  // True when the modem answered that its code starts.
+  bool StartModemCode();
   void RewriteNvramTemplates();
 
  private:

@@ -59,18 +59,16 @@ void ModemDialogue::StartHexTransfer() {
   ctx_.ApdProtocol1.StartTransmit();
 }
 
-void ModemDialogue::AwaitProgrammingVerdict(std::uint16_t delayMs) {
+bool ModemDialogue::AwaitProgrammingVerdict(std::uint16_t delayMs) {
   // Silence counts as success: the modem's answer to ATGM decides.
-  if (line_.WaitForReply("Program was successful^No RX data timeout", 36) == 2) {
-    ctx_.log.Add(text::msgProgrammingFailed);
-  } else {
-    ctx_.log.Add(text::msgCheckingIntegrity);
-  }
+  const bool refused = line_.WaitForReply("Program was successful^No RX data timeout", 36) == 2;
+  ctx_.log.Add(refused ? text::msgProgrammingFailed : text::msgCheckingIntegrity);
   line_.Pause(delayMs);
-  StartModemCode();
+  const bool started = StartModemCode();
+  return started && !refused;
 }
 
-void ModemDialogue::StartModemCode() {
+bool ModemDialogue::StartModemCode() {
   line_.Pause(1000);
   line_.SendCommand("ATGM\r");
   switch (line_.WaitForReply("OK^Starting^Corrupt", 72)) {
@@ -88,12 +86,13 @@ void ModemDialogue::StartModemCode() {
       ctx_.log.Add(text::msgStartingModemCode);
       ctx_.State.ModemCodeVerdict = 1;
       LeftBootCode();
-      break;
+      return true;
     case 3:
       ctx_.log.Add(text::msgCodeCorrupt);
       ctx_.State.ModemCodeVerdict = 1;
       break;
   }
+  return false;
 }
 
 // A modem found with damaged code runs its code again: the next pass must switch it into its

@@ -90,7 +90,8 @@ ArchiveOutcome FirmwarePackage::ExpandArchive() {
 
 ArchiveOutcome FirmwarePackage::FailIntegrity(std::string_view code) {
   context_.log.Add(text::msgIntegrityFailed, " " + std::string(code));
-  return ArchiveOutcome::IntegrityFailed;
+  return code == ProgramFileUnreadable ? ArchiveOutcome::ProgramFileUnreadable
+                                       : ArchiveOutcome::PackageDamaged;
 }
 
 }  // namespace package

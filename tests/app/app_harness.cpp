@@ -36,7 +36,7 @@ std::vector<std::string> CommandLine(std::vector<std::string> parameters) {
 
 Harness::Harness(Scenario scenario_, std::vector<std::string> parameters)
     : scenario(std::move(scenario_)),
-      program(loop, serialPorts, sound, CommandLine(std::move(parameters)), &mirror,
+      program(loop, serialPorts, sound, CommandLine(std::move(parameters)), &mirror, {},
               [this](TForm1& form, ProgramState& state) {
                 auto fake =
                     std::make_unique<FakeOperations>(form, state, loop, scenario, folder.Path());

@@ -50,12 +50,12 @@ void FakeOperations::LogPackageInfo() {
 package::ArchiveOutcome FakeOperations::Extract(bool boot) {
   const bool failed = Record(boot ? "ExtractBootArchive" : "ExtractMainArchive");
   state_.Package.Pass.HexFileName = HexFile(boot).string();
-  return failed ? package::ArchiveOutcome::IntegrityFailed : package::ArchiveOutcome::Ready;
+  return failed ? package::ArchiveOutcome::ProgramFileUnreadable : package::ArchiveOutcome::Ready;
 }
 
 package::ArchiveOutcome FakeOperations::Expand(bool boot) {
   if (Record(boot ? "ExpandBootArchive" : "ExpandMainArchive")) {
-    return package::ArchiveOutcome::IntegrityFailed;
+    return package::ArchiveOutcome::PackageDamaged;  // as a HEX file unlike its promise
   }
   std::ofstream(HexFile(boot)) << ":00000001FF\n";
   state_.Package.Pass.HexFileSize = 12;
@@ -138,9 +138,10 @@ void FakeOperations::StartHexTransfer() {
   });
 }
 
-void FakeOperations::AwaitProgrammingVerdict(std::uint16_t delayMs) {
+bool FakeOperations::AwaitProgrammingVerdict(std::uint16_t delayMs) {
   const bool failed = Record("AwaitProgrammingVerdict", std::to_string(delayMs));
   state_.Modem.ModemCodeVerdict = failed ? 0 : 1;
+  return !failed;
 }
 
 void FakeOperations::RewriteNvramTemplates() {

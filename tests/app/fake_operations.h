@@ -23,8 +23,9 @@ struct Scenario {
   std::string productName = "Tessary 56K";  // code page 1252, as in the trailer
   bool ignoreModel = false;
   // "Operation@step" for each operation that fails at that step: a boolean operation returns
-  // false, an extraction or expansion fails its integrity check, a transfer ends with a protocol
-  // error, a verdict leaves ModemCodeVerdict 0. "CountryRejected@21" rejects the modem.
+  // false, an extraction cannot read the program file, an expansion finds the package damaged,
+  // a transfer ends with a protocol error, a verdict leaves ModemCodeVerdict 0 and returns
+  // false. "CountryRejected@21" rejects the modem.
   std::set<std::string> failing = {};
   // "Operation@step" for each operation that throws an input/output error there.
   std::set<std::string> throwing = {};
@@ -56,7 +57,7 @@ class FakeOperations : public UpgradeOperations {
   bool EnterProgramming() override;
   void SendCommand(std::string_view command) override;
   void StartHexTransfer() override;
-  void AwaitProgrammingVerdict(std::uint16_t delayMs) override;
+  bool AwaitProgrammingVerdict(std::uint16_t delayMs) override;
   void RewriteNvramTemplates() override;
 
   // "Operation(argument)" per call, in order.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/flash_guard.h"
 #include "app_harness.h"
 #include "platform/application.h"
 
@@ -238,8 +239,15 @@ TEST_P(ExceptionInAStep, ShowsTheErrorBoxAndStopsThere) {
   EXPECT_FALSE(h.Form1().Timer1.Enabled());
   EXPECT_FALSE(h.loop.Terminated());
 
-  // Exit still ends the program.
+  // Exit still ends the program; in the middle of a flash once the user confirms it.
+  const bool flashing = !h.Form1().Button1.Enabled();
+  std::string question;
+  h.user.WhenModal([&](Form& box) {
+    question = dynamic_cast<platform::MessageBoxForm&>(box).Text();
+    platform::ScriptedUser::Answer(box, platform::mrYes);
+  });
   h.Form1().File1.Click();
+  EXPECT_EQ(question, flashing ? app::CloseDuringFlashQuestion : "");
   EXPECT_TRUE(h.loop.Terminated());
 }
 

@@ -146,7 +146,7 @@ TEST_F(FlashDialogue, AGoodPassDeliversTheExactFileAndStartsTheNewCode) {
   const std::string hex = HexImage(200);
   EXPECT_EQ(Transfer(hex), "finish");
   EXPECT_EQ(gauge.MaxValue(), static_cast<std::int64_t>(hex.size()));
-  dialogue.AwaitProgrammingVerdict(5000);
+  EXPECT_TRUE(dialogue.AwaitProgrammingVerdict(5000));
   EXPECT_EQ(Log(), (Lines{"Checking modem integrity...",
                           "Modem responded correctly -- starting modem code."}));
   EXPECT_EQ(state.ModemCodeVerdict, 1);
@@ -162,7 +162,7 @@ TEST_F(FlashDialogue, ADamagedRecordLeavesNoVerdictAndTheCodeCorrupt) {
   std::string hex = HexImage(20);
   hex[hex.find(":10", 100) + 9] ^= 1;  // one data digit of a record in the middle
   EXPECT_EQ(Transfer(hex), "finish");
-  dialogue.AwaitProgrammingVerdict(1000);
+  EXPECT_FALSE(dialogue.AwaitProgrammingVerdict(1000));
   EXPECT_EQ(Log(), (Lines{"Checking modem integrity...", "Modem code is corrupt."}));
   EXPECT_EQ(state.ModemCodeVerdict, 1);
 }
@@ -171,7 +171,7 @@ TEST_F(FlashDialogue, NoVerdictInTimeIsTakenForSuccess) {
   Modem({.verdictTimeout = true});
   IntoProgramming();
   EXPECT_EQ(Transfer(HexImage(20)), "finish");
-  dialogue.AwaitProgrammingVerdict(1000);
+  EXPECT_TRUE(dialogue.AwaitProgrammingVerdict(1000));
   EXPECT_EQ(Log(), (Lines{"Checking modem integrity...",
                           "Modem responded correctly -- starting modem code."}));
 }
@@ -182,7 +182,7 @@ TEST_F(FlashDialogue, ACtsStallEndsInAProtocolErrorAndTheBootCodeReportsTheTimeO
   const std::int64_t start = loop.Now();
   EXPECT_EQ(Transfer(HexImage(500)), "error");
   EXPECT_GE(loop.Now() - start, 1092 * TickMicros);
-  dialogue.AwaitProgrammingVerdict(5000);
+  EXPECT_FALSE(dialogue.AwaitProgrammingVerdict(5000));
   // ATGM cannot get past the held CTS either.
   EXPECT_EQ(Log(), (Lines{"Flash programming was not successful.", "Modem is not responding..."}));
   EXPECT_EQ(state.ModemCodeVerdict, 0);
@@ -194,7 +194,7 @@ TEST_F(FlashDialogue, ALineDroppedMidTransferFailsAtOnceAndTheDialogueRunsOutOnT
   const std::int64_t start = loop.Now();
   EXPECT_EQ(Transfer(HexImage(500)), "error");
   EXPECT_LT(loop.Now() - start, 2'000'000);
-  dialogue.AwaitProgrammingVerdict(5000);
+  EXPECT_FALSE(dialogue.AwaitProgrammingVerdict(5000));
   EXPECT_EQ(Log(), (Lines{"Checking modem integrity...", "Modem is not responding..."}));
   EXPECT_EQ(state.ModemCodeVerdict, 0);
   EXPECT_EQ(modem.Images()[0].hexBytes.size(), 3000u);
@@ -223,7 +223,7 @@ TEST_F(FlashDialogue, DebugEchoCopiesTheModemsLinesWithoutTakingTheVerdictAway) 
 
 TEST_F(FlashDialogue, AModemInCommandModeAnswersAtgmWithOk) {
   Modem();
-  dialogue.StartModemCode();
+  EXPECT_FALSE(dialogue.StartModemCode());
   EXPECT_EQ(Log(), (Lines{"Modem is in command mode..."}));
   EXPECT_EQ(state.ModemCodeVerdict, 0);
 }

@@ -234,7 +234,7 @@ TEST_F(FirmwarePackageTest, UnreadableProgramEndsThePass) {
   package::FirmwarePackage package = harness.Package();
   for (auto extract : {&package::FirmwarePackage::ExtractBootArchive,
                        &package::FirmwarePackage::ExtractMainArchive}) {
-    EXPECT_EQ((package.*extract)(), ArchiveOutcome::IntegrityFailed);
+    EXPECT_EQ((package.*extract)(), ArchiveOutcome::ProgramFileUnreadable);
     EXPECT_EQ(harness.Lines().back(), FailedLine("-1"));
   }
   EXPECT_TRUE(Sandbox::Listing(sandbox.DriveC()).empty());
@@ -262,7 +262,7 @@ TEST_F(FirmwarePackageTest, PieceOutsideTheFileEndsThePass) {
     harness.state.Settings.BootLength = c.boot;
     harness.state.Settings.MainLength = c.main;
     package::FirmwarePackage package = harness.Package();
-    EXPECT_EQ((package.*c.extract)(), ArchiveOutcome::IntegrityFailed) << c.name;
+    EXPECT_EQ((package.*c.extract)(), ArchiveOutcome::PackageDamaged) << c.name;
     EXPECT_EQ(harness.Lines(), std::vector<std::string>{FailedLine("-2")}) << c.name;
     EXPECT_TRUE(Sandbox::Listing(sandbox.DriveC()).empty()) << c.name;
     EXPECT_FALSE(package.ExtractAlertSound()) << c.name;
@@ -308,7 +308,7 @@ TEST_F(FirmwarePackageTest, DamagedImageIsDeletedAndEndsThePass) {
     TakeTrailer(harness);
     package::FirmwarePackage package = harness.Package();
     ASSERT_EQ(package.ExtractMainArchive(), ArchiveOutcome::Ready) << c.name;
-    EXPECT_EQ(package.ExpandMainArchive(), ArchiveOutcome::IntegrityFailed) << c.name;
+    EXPECT_EQ(package.ExpandMainArchive(), ArchiveOutcome::PackageDamaged) << c.name;
     EXPECT_EQ(harness.Lines().back(), FailedLine(c.code)) << c.name;
     EXPECT_TRUE(Sandbox::Listing(sandbox.DriveC()).empty()) << c.name;
   }

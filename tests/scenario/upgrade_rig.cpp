@@ -47,7 +47,8 @@ std::vector<std::string> CommandLine(const std::string& programFile,
 }  // namespace
 
 UpgradeRun::UpgradeRun(const std::string& programFile, std::vector<std::string> parameters)
-    : program_(loop_, ports_, sound_, CommandLine(programFile, std::move(parameters)), &mirror_),
+    : program_(loop_, ports_, sound_, CommandLine(programFile, std::move(parameters)), &mirror_,
+               {.record = &record_, .stopSignals = &stopSignals_}),
       user_(loop_, program_.App()) {}
 
 void UpgradeRun::PlayUser(std::uint8_t languageIndex, int startOvers) {

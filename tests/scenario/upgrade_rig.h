@@ -10,6 +10,7 @@
 #include "platform/virtual/recorded_sound.h"
 #include "platform/virtual/scripted_user.h"
 #include "platform/virtual/virtual_event_loop.h"
+#include "platform/virtual/virtual_stop_signals.h"
 #include "sim/simulated_ports.h"
 #include "tests/package/package_sandbox.h"
 
@@ -50,14 +51,17 @@ class UpgradeRun {
   // asked, OK on every box (its text kept in BoxTexts), and after each end Start Over while
   // startOvers last, then Quit.
   void PlayUser(std::uint8_t languageIndex, int startOvers = 0);
-  // Dispatches events until the main window is closed.
-  void Run() { program_.Run(); }
+  // Dispatches events until the main window is closed; returns the exit status.
+  int Run() { return program_.Run(); }
 
   platform::VirtualEventLoop& Loop() { return loop_; }
   sim::SimulatedPorts& Ports() { return ports_; }
   const platform::RecordedSound& Sound() const { return sound_; }
   app::TForm1& Form1() { return program_.Form1(); }
   platform::ScriptedUser& User() { return user_; }
+  platform::VirtualStopSignals& StopSignals() { return stopSignals_; }
+  // What the program wrote to standard error.
+  std::string Errors() const { return errors_.str(); }
 
   const std::vector<std::string>& Log() { return Form1().Memo1.Lines(); }
   // Every line the log has shown, also those that Start Over cleared from the window.
@@ -73,6 +77,9 @@ class UpgradeRun {
   sim::SimulatedPorts ports_{loop_};
   platform::RecordedSound sound_;
   std::ostringstream mirror_;
+  std::ostringstream errors_;
+  app::RunRecord record_{&errors_, ""};
+  platform::VirtualStopSignals stopSignals_{loop_};
   app::Program program_;
   platform::ScriptedUser user_;
   std::uint8_t languageIndex_ = 1;

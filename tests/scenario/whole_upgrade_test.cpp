@@ -69,6 +69,7 @@ struct Scenario {
   std::vector<std::string> images = {};
   int nvramRewrites = 1;
   Lines boxes = {};
+  int exitStatus = 0;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* os) {
@@ -127,6 +128,7 @@ const Scenario Scenarios[] = {
         .log = FoundOn(2),
         .nvramRewrites = 0,
         .boxes = {"Incorrect flash utility for modem."},
+        .exitStatus = 3,
     },
     {
         // Only Japan is approved: a country check would reject this US modem.
@@ -172,6 +174,7 @@ const Scenario Scenarios[] = {
                      End}),
         .images = {MainHex.substr(0, FaultAfterHexBytes)},
         .nvramRewrites = 0,
+        .exitStatus = 1,
     },
     {
         // The port stays open on the dead line: the verdict and the modem code's answer time
@@ -185,6 +188,7 @@ const Scenario Scenarios[] = {
                      End}),
         .images = {MainHex.substr(0, FaultAfterHexBytes)},
         .nvramRewrites = 0,
+        .exitStatus = 1,
     },
     {
         // A modem that takes its time and talks: its verdicts miss their wait and land in the
@@ -219,7 +223,7 @@ TEST_P(WholeUpgrade, LogAndDeliveredImages) {
   UpgradeRun run(utility.File());
   const sim::SimulatedModem& modem = run.Ports().AddModem(scenario.com, scenario.modem);
   run.PlayUser(scenario.languageIndex, scenario.startOvers);
-  run.Run();
+  EXPECT_EQ(run.Run(), scenario.exitStatus);
 
   EXPECT_EQ(run.Log(), scenario.log);
   Lines everyRun;
