@@ -91,14 +91,20 @@ Completed RunToEnd(const std::vector<std::string>& argv,
                    const std::map<std::string, std::string>& environment) {
   const std::filesystem::path output =
       std::filesystem::temp_directory_path() / ("run_to_end_" + std::to_string(getpid()));
+  const std::filesystem::path errors = output.string() + ".err";
   ChildProcess::Options options;
   options.environment = environment;
   options.stdoutPath = output.string();
+  options.stderrPath = errors.string();
   ChildProcess child(argv, options);
   const std::optional<int> status = child.Wait(std::chrono::seconds(60));
-  std::ifstream in(output);
-  Completed result{status.value_or(-1), std::string(std::istreambuf_iterator<char>(in), {})};
+  const auto contents = [](const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  Completed result{status.value_or(-1), contents(output), contents(errors)};
   std::filesystem::remove(output);
+  std::filesystem::remove(errors);
   return result;
 }
 

@@ -38,10 +38,11 @@ class ChildProcess {
   std::optional<int> status_;
 };
 
-// Runs a program to its end and returns its exit status and standard output.
+// Runs a program to its end and returns its exit status, standard output and standard error.
 struct Completed {
   int status;
   std::string output;
+  std::string errors;
 };
 Completed RunToEnd(const std::vector<std::string>& argv,
                    const std::map<std::string, std::string>& environment = {});

@@ -93,6 +93,14 @@ class RealTimeUpgrade : public ::testing::Test {
     close(pipeFds[0]);
     display_ = ":" + std::string(number).substr(0, std::string(number).find('\n'));
     ASSERT_NE(display_, ":") << "Xvfb did not start";
+    // The number may come before the server takes connections.
+    const auto accepts = [this] {
+      return RunToEnd({"/usr/bin/xdotool", "getdisplaygeometry"}, {{"DISPLAY", display_}}).status ==
+             0;
+    };
+    for (int i = 0; i < 100 && !accepts(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(accepts()) << "Xvfb on " << display_ << " takes no connections";
   }
 
   std::string ComLink(int com) const { return (dir_ / ("com" + std::to_string(com))).string(); }
@@ -125,7 +133,9 @@ class RealTimeUpgrade : public ::testing::Test {
     return packaged;
   }
 
-  void StartUtility(const std::string& packaged) {
+  // extraEnvironment: added last, over the fixture's own (a platform without a display).
+  void StartUtility(const std::string& packaged, const std::vector<std::string>& options = {},
+                    const std::map<std::string, std::string>& extraEnvironment = {}) {
     std::map<std::string, std::string> environment{{"DISPLAY", display_},
                                                    {"TESSARY_DRIVE_C", (dir_ / "drive-c").string()},
                                                    {"QT_QPA_PLATFORM", "xcb"}};
@@ -135,11 +145,15 @@ class RealTimeUpgrade : public ::testing::Test {
         std::string(leakOptions ? leakOptions : "") + ":suppressions=" TESSARY_QT_LSAN_SUPPRESSIONS;
     for (int com = 1; com <= 4; ++com)
       environment["TESSARY_COM" + std::to_string(com)] = ComLink(com);
-    ChildProcess::Options options;
-    options.environment = environment;
-    options.stdoutPath = (dir_ / "flash.out").string();
-    options.stderrPath = (dir_ / "flash.err").string();
-    utility_ = std::make_unique<ChildProcess>(std::vector<std::string>{packaged}, options);
+    for (const auto& [name, value] : extraEnvironment)
+      environment[name] = value;
+    ChildProcess::Options childOptions;
+    childOptions.environment = environment;
+    childOptions.stdoutPath = (dir_ / "flash.out").string();
+    childOptions.stderrPath = (dir_ / "flash.err").string();
+    std::vector<std::string> argv{packaged};
+    argv.insert(argv.end(), options.begin(), options.end());
+    utility_ = std::make_unique<ChildProcess>(argv, childOptions);
   }
 
   std::vector<std::string> LogLines() const {
@@ -160,17 +174,27 @@ class RealTimeUpgrade : public ::testing::Test {
     return false;
   }
 
-  // Keys to the main window, as xdotool types them (for example "alt+f").
-  void PressKeys(const std::string& keys) {
+  // Keys to a window of the utility (the main window unless named), as xdotool types them (for
+  // example "alt+f").
+  void PressKeys(const std::string& keys, const std::string& windowTitle = kWindowTitle) {
     const std::map<std::string, std::string> environment{{"DISPLAY", display_}};
     const Completed search = RunToEnd(
-        {"/usr/bin/xdotool", "search", "--sync", "--name", "^" + kWindowTitle + "$"}, environment);
+        {"/usr/bin/xdotool", "search", "--sync", "--name", "^" + windowTitle + "$"}, environment);
     ASSERT_EQ(search.status, 0);
     const std::string window = search.output.substr(0, search.output.find('\n'));
     EXPECT_EQ(RunToEnd({"/usr/bin/xdotool", "windowfocus", "--sync", window}, environment).status,
               0);
     EXPECT_EQ(RunToEnd({"/usr/bin/xdotool", "key", "--clearmodifiers", keys}, environment).status,
               0);
+  }
+
+  bool WaitForError(const std::string& text, seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline && utility_->Running()) {
+      if (ReadFile(dir_ / "flash.err").find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
   }
 
   std::string Diagnostics() const {

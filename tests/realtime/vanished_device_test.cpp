@@ -35,8 +35,9 @@ TEST_P(VanishedDevice, EndsTheTransferWithAnErrorAndTheUpgradeWithComplete) {
   EXPECT_FALSE(has("Flash file upload sent successfully.")) << Diagnostics();
   EXPECT_EQ(ReadFile(Capture(2)).size(), std::stoul(GetParam().dropAfter));
 
+  // The modem never said its new code starts: the upgrade failed.
   PressKeys("alt+q");
-  EXPECT_EQ(utility_->Wait(seconds(20)), 0) << Diagnostics();
+  EXPECT_EQ(utility_->Wait(seconds(20)), 1) << Diagnostics();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VanishedDevice,
