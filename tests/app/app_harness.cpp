@@ -34,9 +34,10 @@ std::vector<std::string> CommandLine(std::vector<std::string> parameters) {
 
 }  // namespace
 
-Harness::Harness(Scenario scenario_, std::vector<std::string> parameters)
+Harness::Harness(Scenario scenario_, std::vector<std::string> parameters, ProgramLinks links)
     : scenario(std::move(scenario_)),
-      program(loop, serialPorts, sound, CommandLine(std::move(parameters)), &mirror, {},
+      program(loop, serialPorts, sound, CommandLine(std::move(parameters)), &mirror,
+              std::move(links),
               [this](TForm1& form, ProgramState& state) {
                 auto fake =
                     std::make_unique<FakeOperations>(form, state, loop, scenario, folder.Path());

@@ -54,7 +54,8 @@ class ScopedFolder {
 // One run of the program on the virtual backend with fake operations, and a user before it.
 class Harness {
  public:
-  explicit Harness(Scenario scenario = {}, std::vector<std::string> parameters = {});
+  explicit Harness(Scenario scenario = {}, std::vector<std::string> parameters = {},
+                   ProgramLinks links = {});
 
   TForm1& Form1() { return program.Form1(); }
   ProgramState& State() { return program.State(); }

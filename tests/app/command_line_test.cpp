@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app_harness.h"
+
 namespace app {
 namespace {
 
@@ -34,6 +36,17 @@ TEST(ReadCommandLine, AnAbsentSwitchLeavesDebugModeOn) {
   state.DebugMode = true;
   ReadCommandLine({"/opt/tessary/tessary-flash"}, state);
   EXPECT_TRUE(state.DebugMode);
+}
+
+// --debug gives what "/ud" gives, wherever it stands.
+TEST(DebugOption, TurnsOnDebugModeForTheWholeRun) {
+  testing::Harness h({}, {"COM2", "--debug"}, {.debug = true});
+  h.Start();
+  h.Settle();
+  EXPECT_TRUE(h.State().Step.DebugMode);
+  EXPECT_EQ(h.Log().back(),
+            "Press the FLASH! button to begin flashing the currently selected modem.");
+  EXPECT_NE(std::find(h.Log().begin(), h.Log().end(), "Debug mode is active."), h.Log().end());
 }
 
 }  // namespace
