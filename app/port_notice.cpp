@@ -41,20 +41,40 @@ void PortNotice::Clear() {
   form_.NoticeLabel.SetCaption("");
 }
 
+namespace {
+
+// The ports that failed for one reason, reasons in the order they first came.
+using PortsByReason = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+std::vector<std::string>& PortsFor(PortsByReason& list, const std::string& reason) {
+  const auto it = std::find_if(list.begin(), list.end(),
+                               [&](const auto& entry) { return entry.first == reason; });
+  return it != list.end() ? it->second
+                          : list.emplace_back(reason, std::vector<std::string>{}).second;
+}
+
+}  // namespace
+
 std::string OpenFailureNotice(const ComPortDevices& ports) {
-  std::string failed;
+  PortsByReason portsByReason;
   std::vector<std::string> remedies;
   for (std::uint8_t n = 1; n <= platform::ComCount; ++n) {
     const auto& failure = ports.Failure(n);
     if (!failure) continue;
-    if (!failed.empty()) failed += ", ";
-    failed += "COM" + std::to_string(n) + " (" + failure->Reason() + ")";
+    PortsFor(portsByReason, failure->Reason()).push_back("COM" + std::to_string(n));
     const std::string remedy = failure->Remedy();
     if (!remedy.empty() && std::find(remedies.begin(), remedies.end(), remedy) == remedies.end()) {
       remedies.push_back(remedy);
     }
   }
-  if (failed.empty()) return {};
+  if (portsByReason.empty()) return {};
+  std::string failed;
+  for (const auto& [reason, coms] : portsByReason) {
+    if (!failed.empty()) failed += ", ";
+    for (std::size_t i = 0; i < coms.size(); ++i)
+      failed += (i == 0 ? "" : i + 1 == coms.size() ? " and " : ", ") + coms[i];
+    failed += " (" + reason + ")";
+  }
   std::string notice = "Could not open " + failed + ".";
   for (std::string remedy : remedies) {
     remedy[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(remedy[0])));

@@ -9,8 +9,7 @@ std::string SerialOpenProblem::Reason() const {
     case SerialOpenFault::NoSuchDevice:
       return "no such device";
     case SerialOpenFault::PermissionDenied:
-      return deviceGroup.empty() ? "permission denied (only its owner may open it)"
-                                 : "permission denied";
+      return "permission denied";
     case SerialOpenFault::Busy:
       return lockHolder.empty() ? "busy" : "busy, in use by " + lockHolder;
     case SerialOpenFault::NotATerminal:
@@ -28,7 +27,8 @@ std::string SerialOpenProblem::Remedy() const {
 }
 
 std::string SerialOpenProblem::Explanation() const {
-  const std::string remedy = Remedy();
+  const bool ownerOnly = fault == SerialOpenFault::PermissionDenied && deviceGroup.empty();
+  const std::string remedy = ownerOnly ? "only its owner may open it" : Remedy();
   const std::string what = device.empty() ? Reason() : "cannot open " + device + ": " + Reason();
   return remedy.empty() ? what : what + "; " + remedy;
 }

@@ -20,7 +20,8 @@ struct SerialOpenProblem {
   std::string Reason() const;
   // What the user can do about it, where there is something: "to be allowed, join group ...".
   std::string Remedy() const;
-  // "cannot open /dev/ttyUSB0: " with the reason and the remedy.
+  // "cannot open /dev/ttyUSB0: " with the reason and the remedy (or that only the device's
+  // owner may open it).
   std::string Explanation() const;
 };
 

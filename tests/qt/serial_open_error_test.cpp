@@ -101,7 +101,7 @@ TEST_F(SerialOpenErrors, NameTheSystemsReason) {
 TEST_F(SerialOpenErrors, ARefusedPermissionNamesTheGroupThatMayOpenIt) {
   ASSERT_EQ(chmod(pty.SlavePath().c_str(), 0), 0);
   EXPECT_EQ(DiagnoseAsOrdinaryUser(pty.SlavePath()),
-            "cannot open " + pty.SlavePath() + ": permission denied (only its owner may open it)");
+            "cannot open " + pty.SlavePath() + ": permission denied; only its owner may open it");
 
   const group* dialout = getgrnam("dialout");
   if (geteuid() != 0 || !dialout) GTEST_SKIP() << "needs root and a dialout group";
