@@ -205,6 +205,7 @@ TEST_F(QtViewTest, LaterChangesOfEveryPropertyReachTheWidget) {
   form1.Memo1.SetWordWrap(true);
   form1.Memo1.SetVerticalScrollBar(false);
   form1.Memo1.SetReadOnly(false);
+  form1.Memo1.SetHint("COM1 = /dev/ttyUSB0");
   const int smallLabelWidth = WidgetOf(form1.Label5).width();
   form1.Label5.SetFont(Font{.pixelHeight = 20});
   const auto& memo = WidgetOf<QPlainTextEdit>(form1.Memo1);
@@ -216,6 +217,7 @@ TEST_F(QtViewTest, LaterChangesOfEveryPropertyReachTheWidget) {
   EXPECT_EQ(memo.lineWrapMode(), QPlainTextEdit::WidgetWidth);
   EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_FALSE(memo.isReadOnly());
+  EXPECT_EQ(memo.toolTip(), "COM1 = /dev/ttyUSB0");
   EXPECT_GT(WidgetOf(form1.Label5).width(), smallLabelWidth);  // a label's size follows its font
 }
 
@@ -356,6 +358,23 @@ TEST_F(QtViewTest, MessageBoxShowsTheErrorIconAndTheWholeText) {
     QTest::mouseClick(&WidgetOf(box->OkButton()), Qt::LeftButton);
   });
   EXPECT_EQ(app.MessageBox(text, "", MessageIcon::Error), mrOk);
+}
+
+// A question whose safe answer is No: No has the focus, so that Space as well as Enter gives it.
+TEST_F(QtViewTest, YesNoQuestionFocusesNo) {
+  form1.Show();
+  std::vector<int> answers;
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+    loop.Post([&, key] {
+      auto& box = dynamic_cast<MessageBoxForm&>(*app.ModalForm());
+      QWidget& no = WidgetOf(box.ButtonFor(mrNo));
+      EXPECT_EQ(Window(box).focusWidget(), &no);
+      QTest::keyClick(key == Qt::Key_Space ? &no : static_cast<QWidget*>(&Window(box)), key);
+    });
+    answers.push_back(
+        app.MessageBox("Close anyway?", "", MessageIcon::Warning, MessageButtons::YesNo));
+  }
+  EXPECT_EQ(answers, (std::vector<int>{mrNo, mrNo}));
 }
 
 // Saved where the test runs (or in TESSARY_ARTEFACTS) for a person to look at.
