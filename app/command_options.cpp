@@ -21,8 +21,9 @@ constexpr const char* ExitStatuses =
     "  0  the last upgrade started in this run succeeded (its last pass, the main image when\n"
     "     the package has one, ended with the modem starting its new code), or none was\n"
     "     started and the window was closed\n"
-    "  1  the last upgrade started failed, or the window could not be shown\n"
-    "  2  wrong usage (an unknown -- option, a bad --port): nothing was opened\n"
+    "  1  the last upgrade started failed\n"
+    "  2  wrong usage (an unknown -- option, a bad --port, a --log file that cannot be\n"
+    "     written) or no display for the window: nothing was opened\n"
     "  3  the package cannot serve: this program carries none, its trailer or an image is\n"
     "     damaged, or it refused the modem (\"Incorrect flash utility for modem.\")\n"
     "  5  interrupted during a flash (a confirmed close, or a second signal)";
