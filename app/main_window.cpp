@@ -9,46 +9,37 @@
 
 namespace app {
 
-platform::Label& TForm1::PortLabel(std::uint8_t portNumber) {
+namespace {
+
+// The one of four controls of a kind that belongs to COM n; ERangeError for any other n.
+template <typename Control>
+Control& OfPort(std::uint8_t portNumber, Control& com1, Control& com2, Control& com3,
+                Control& com4) {
   switch (portNumber) {
     case 1:
-      return Label1;
+      return com1;
     case 2:
-      return Label2;
+      return com2;
     case 3:
-      return Label3;
+      return com3;
     case 4:
-      return Label4;
+      return com4;
   }
   throw platform::ERangeError();
+}
+
+}  // namespace
+
+platform::Label& TForm1::PortLabel(std::uint8_t portNumber) {
+  return OfPort(portNumber, Label1, Label2, Label3, Label4);
 }
 
 platform::Edit& TForm1::PortEdit(std::uint8_t portNumber) {
-  switch (portNumber) {
-    case 1:
-      return Edit1;
-    case 2:
-      return Edit2;
-    case 3:
-      return Edit3;
-    case 4:
-      return Edit4;
-  }
-  throw platform::ERangeError();
+  return OfPort(portNumber, Edit1, Edit2, Edit3, Edit4);
 }
 
 platform::CheckBox& TForm1::PortCheckBox(std::uint8_t portNumber) {
-  switch (portNumber) {
-    case 1:
-      return CheckBox1;
-    case 2:
-      return CheckBox2;
-    case 3:
-      return CheckBox3;
-    case 4:
-      return CheckBox4;
-  }
-  throw platform::ERangeError();
+  return OfPort(portNumber, CheckBox1, CheckBox2, CheckBox3, CheckBox4);
 }
 
 void TForm1::ResetDiscovery() {
