@@ -122,8 +122,9 @@ TEST_F(UtilityCommandLine, AFailedUpgradeIsStatusOneAndTheLogFileTellsAll) {
 }
 
 TEST_F(UtilityCommandLine, AModemThePackageRefusesIsStatusThree) {
+  // Approved for US/Canada and Japan; the modem is German.
   StartModem(2, {"--country", "16"});
-  StartUtility(PackMainOnly(GenerateIntelHex(0x10000, 1000, 5)));
+  StartUtility(PackMainOnly(GenerateIntelHex(0x10000, 1000, 5), {"--country", "1"}));
   ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
   PressKeys("alt+f");
   ASSERT_TRUE(WaitForError("Incorrect flash utility for modem.", seconds(60))) << Diagnostics();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -72,33 +71,23 @@ class RealTimeUpgrade : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir_);
   }
 
-  // Xvfb picks a free display and says which on a pipe.
+  // A display of the test's own. Where the servers of other programs share /tmp but cannot
+  // leave lock files there, Xvfb's own choice (-displayfd) may take a display in use, so the
+  // number comes from the process id, past every socket already there.
   void StartDisplay() {
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    ChildProcess::Options options;
-    options.passFd = pipeFds[1];
-    options.childFd = 3;
+    int number = 100 + static_cast<int>(getpid() % 800);
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+      ++number;
+    display_ = ":" + std::to_string(number);
     xvfb_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
+        std::vector<std::string>{"/usr/bin/Xvfb", display_, "-screen", "0", "1024x768x24",
                                  "-nolisten", "tcp"},
-        options);
-    close(pipeFds[1]);
-    pollfd ready{pipeFds[0], POLLIN, 0};
-    char number[16] = {};
-    if (poll(&ready, 1, 10'000) == 1) {
-      const ssize_t got = read(pipeFds[0], number, sizeof number - 1);
-      number[std::max<ssize_t>(got, 0)] = '\0';
-    }
-    close(pipeFds[0]);
-    display_ = ":" + std::string(number).substr(0, std::string(number).find('\n'));
-    ASSERT_NE(display_, ":") << "Xvfb did not start";
-    // The number may come before the server takes connections.
+        ChildProcess::Options{});
     const auto accepts = [this] {
       return RunToEnd({"/usr/bin/xdotool", "getdisplaygeometry"}, {{"DISPLAY", display_}}).status ==
              0;
     };
-    for (int i = 0; i < 100 && !accepts(); ++i)
+    for (int i = 0; i < 100 && xvfb_->Running() && !accepts(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(accepts()) << "Xvfb on " << display_ << " takes no connections";
   }
@@ -123,12 +112,17 @@ class RealTimeUpgrade : public ::testing::Test {
   }
 
   // A package with a main image only; returns the packaged utility.
-  std::string PackMainOnly(const std::string& mainHex) {
+  // moreOptions: further trailer options of the packager (more countries, ...).
+  std::string PackMainOnly(const std::string& mainHex,
+                           const std::vector<std::string>& moreOptions = {}) {
     std::ofstream(dir_ / "main.hex", std::ios::binary) << mainHex;
     const std::string packaged = (dir_ / "tessary-flash-test").string();
-    const Completed pack = RunToEnd(
-        {TESSARY_PACK, "--out", packaged, "--main", (dir_ / "main.hex").string(), "--product",
-         "Tessary 336", "--main-model", "xx518200", "--country", "0", "--base", TESSARY_FLASH});
+    std::vector<std::string> argv{
+        TESSARY_PACK, "--out",       packaged,       "--main",   (dir_ / "main.hex").string(),
+        "--product",  "Tessary 336", "--main-model", "xx518200", "--country",
+        "0",          "--base",      TESSARY_FLASH};
+    argv.insert(argv.end(), moreOptions.begin(), moreOptions.end());
+    const Completed pack = RunToEnd(argv);
     EXPECT_EQ(pack.status, 0) << pack.output;
     return packaged;
   }
