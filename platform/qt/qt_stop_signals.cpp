@@ -5,10 +5,6 @@
 #include <unistd.h>
 #include <QSocketNotifier>
 
-#include <cerrno>
-
-#include "platform/exceptions.h"
-
 namespace platform {
 namespace {
 
@@ -31,14 +27,18 @@ void BlockStopSignals() {
 QtStopSignals::QtStopSignals(QtEventLoop& loop) : loop_(loop) {
   const sigset_t set = StopSignalSet();
   fd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-  if (fd_ < 0) throw Exception("Cannot watch for stop signals");
+  if (fd_ < 0) {
+    // Unwatched, the signals must at least keep their default effect: ending the program.
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    return;
+  }
   notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { ReadSignals(); });
 }
 
 QtStopSignals::~QtStopSignals() {
   notifier_.reset();
-  close(fd_);
+  if (fd_ >= 0) close(fd_);
 }
 
 void QtStopSignals::ReadSignals() {

@@ -11,7 +11,8 @@ namespace platform {
 
 // SIGINT, SIGTERM and SIGHUP read from a signalfd that Qt's dispatcher watches. The signals
 // must be blocked in every thread before any thread starts (BlockStopSignals, first thing in
-// main), so that none of them kills the process on its way.
+// main), so that none of them kills the process on its way. Where no signalfd can be had, they
+// are unblocked again and end the program as they would by default.
 class QtStopSignals final : public StopSignals {
  public:
   explicit QtStopSignals(QtEventLoop& loop);
