@@ -10,8 +10,8 @@
 
 #include "lz/lz_compress.h"
 #include "lz/lz_decompress.h"
-#include "tests/files/temp_folder.h"
-#include "tests/lz/sample_data.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr int kZlibLevel = 6;
 
 struct Corpus {
   testing_support::TempFolder folder;
-  Bytes hex = lz_samples::IntelHexText(kCorpusSize, 2024);
+  Bytes hex = testing_support::IntelHexText(kCorpusSize, 2024);
   std::string hexPath = folder.Write("image.hex", hex);
   std::string archivePath = folder.Path("image.he~");
   std::string scratchPath = folder.Path("scratch");

@@ -8,13 +8,16 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/realtime/intel_hex_writer.h"
 #include "tests/scenario/upgrade_rig.h"
+#include "tests/support/intel_hex_writer.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/time_constants.h"
 #include "text/message_catalogue.h"
 
 namespace {
 
 using Micros = platform::VirtualEventLoop::Micros;
+using testing_support::LineTime;
 
 // 16 data bytes to a 45-byte record: just over 1 MiB of HEX text.
 constexpr std::uint32_t ImageDataBytes = 372'800;
@@ -23,16 +26,11 @@ constexpr std::uint32_t ImageDataBytes = 372'800;
 constexpr Micros PausesBeforeTransfer = (200 + 300) * 1000;
 
 struct Firmware {
-  std::string hex = realtime::GenerateIntelHex(0, ImageDataBytes, 29);
+  std::string hex = testing_support::IntelHex(testing_support::RandomBytes(ImageDataBytes, 29));
   scenario::PackagedUtility utility{{.mainHex = hex,
                                      .trailerOptions = {"--product", "Tessary 336", "--main-model",
                                                         "xx518200", "--country", "0"}}};
 };
-
-// What the line needs for the bytes when it never idles, rounded up to whole microseconds.
-Micros LineTime(std::size_t bytes) {
-  return (static_cast<Micros>(bytes) * 10 * 1'000'000 + 115'200 - 1) / 115'200;
-}
 
 void WholeUpgradeOfOneMegabyte(benchmark::State& state) {
   static const Firmware firmware;
@@ -57,7 +55,7 @@ void WholeUpgradeOfOneMegabyte(benchmark::State& state) {
     transfer = sent - programming - PausesBeforeTransfer;
   }
 
-  const Micros predicted = LineTime(firmware.hex.size());
+  const Micros predicted = LineTime(static_cast<std::int64_t>(firmware.hex.size()));
   state.counters["hex_bytes"] = static_cast<double>(firmware.hex.size());
   state.counters["virtual_s"] = static_cast<double>(total) / 1e6;
   state.counters["transfer_s"] = static_cast<double>(transfer) / 1e6;

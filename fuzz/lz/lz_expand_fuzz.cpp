@@ -6,7 +6,7 @@
 
 #include "lz/lz_decompress.h"
 #include "lz/lz_header.h"
-#include "tests/files/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string in = folder.Write("in", file);
   const std::string out = folder.Path("out");
   const std::int32_t written = lz::LZDecompressFile(in, out, nullptr, nullptr);
-  const Bytes expanded = testing_support::TempFolder::Read(out);
+  const Bytes expanded = testing_support::ReadBytes(out);
   if (static_cast<std::size_t>(written) != expanded.size()) std::abort();
   if (!wholeFile && expanded != PlainExpand(stream)) std::abort();
   return 0;

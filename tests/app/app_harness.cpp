@@ -1,7 +1,5 @@
 #include "app_harness.h"
 
-#include <stdlib.h>
-
 #include "platform/exceptions.h"
 
 namespace app::testing {
@@ -12,17 +10,6 @@ std::unique_ptr<platform::SerialDevice> TestSerialPorts::Open(std::uint8_t comNu
     throw platform::Exception("COM" + std::to_string(comNumber) + " does not exist");
   }
   return std::move(it->second);
-}
-
-ScopedFolder::ScopedFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "app_test_XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a test folder");
-  path_ = pattern;
-}
-
-ScopedFolder::~ScopedFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 namespace {
@@ -40,7 +27,7 @@ Harness::Harness(Scenario scenario_, std::vector<std::string> parameters, Progra
               std::move(links),
               [this](TForm1& form, ProgramState& state) {
                 auto fake =
-                    std::make_unique<FakeOperations>(form, state, loop, scenario, folder.Path());
+                    std::make_unique<FakeOperations>(form, state, loop, scenario, folder.Root());
                 operations = fake.get();
                 return fake;
               }),

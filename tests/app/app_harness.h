@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -16,10 +15,12 @@
 #include "platform/virtual/recorded_sound.h"
 #include "platform/virtual/scripted_user.h"
 #include "platform/virtual/virtual_event_loop.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/time_constants.h"
 
 namespace app::testing {
 
-inline constexpr platform::VirtualEventLoop::Micros Second = 1'000'000;
+using testing_support::Second;
 
 // A table row prints as its name in test output.
 template <typename Row>
@@ -36,19 +37,6 @@ class TestSerialPorts : public platform::SerialPortFactory {
  public:
   std::unique_ptr<platform::SerialDevice> Open(std::uint8_t comNumber) override;
   std::map<std::uint8_t, std::unique_ptr<platform::SerialDevice>> planted;
-};
-
-// A folder of the test's own, removed with everything in it.
-class ScopedFolder {
- public:
-  ScopedFolder();
-  ~ScopedFolder();
-  ScopedFolder(const ScopedFolder&) = delete;
-  ScopedFolder& operator=(const ScopedFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 // One run of the program on the virtual backend with fake operations, and a user before it.
@@ -77,7 +65,7 @@ class Harness {
   std::string Controls();
 
   Scenario scenario;
-  ScopedFolder folder;
+  testing_support::TempFolder folder;
   platform::VirtualEventLoop loop;
   TestSerialPorts serialPorts;
   platform::RecordedSound sound;

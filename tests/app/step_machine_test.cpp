@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app_harness.h"
+#include "tests/support/join.h"
 
 namespace app::testing {
 namespace {
@@ -69,12 +70,7 @@ TEST_P(StepMachinePaths, VisitTheStepsAndWriteTheLogLines) {
 const Steps MainPass = {52, 54, 55, 60, 70, 90, 99};
 const Steps BootPass = {22, 24, 25, 30, 40, 50};
 
-Steps Join(std::initializer_list<Steps> parts) {
-  Steps joined;
-  for (const Steps& part : parts)
-    joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
+using testing_support::Join;
 
 const Steps Choice = {0, 1, 2, 3, 4, 5, 20, 21};
 

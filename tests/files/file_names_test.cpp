@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "tests/files/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {

@@ -8,12 +8,13 @@
 
 #include "platform/exceptions.h"
 #include "platform/files.h"
-#include "tests/files/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {
 
 using testing_support::Bytes;
+using testing_support::ReadBytes;
 using testing_support::TempFolder;
 
 int ErrorCodeOf(const std::function<void()>& action) {
@@ -69,7 +70,7 @@ TEST(FileCreate, RefusesToReplaceReadOnlyFilesFoldersAndDevices) {
   EXPECT_EQ(ErrorCodeOf([&] { File::CreateOutput(folder.Path("folder")); }), 5);
   EXPECT_EQ(ErrorCodeOf([&] { File::CreateOutput(folder.Path("fifo")); }), 5);
   EXPECT_EQ(ErrorCodeOf([&] { File::CreateOutput(folder.Path("none/file")); }), 3);
-  EXPECT_EQ(TempFolder::Read(readOnly), Bytes({'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(ReadBytes(readOnly), Bytes({'k', 'e', 'e', 'p'}));
 }
 
 TEST(FileCreate, ReplacesAFileAndNeverWritesThroughALink) {
@@ -82,10 +83,10 @@ TEST(FileCreate, ReplacesAFileAndNeverWritesThroughALink) {
     EXPECT_EQ(output.Size(), 0);
     output.Write(Bytes{'n', 'e', 'w'});
     output.Close();
-    EXPECT_EQ(TempFolder::Read(path), Bytes({'n', 'e', 'w'}));
+    EXPECT_EQ(ReadBytes(path), Bytes({'n', 'e', 'w'}));
   }
   EXPECT_FALSE(std::filesystem::is_symlink(folder.Path("link")));
-  EXPECT_EQ(TempFolder::Read(target), Bytes({'t', 'a', 'r', 'g', 'e', 't'}));
+  EXPECT_EQ(ReadBytes(target), Bytes({'t', 'a', 'r', 'g', 'e', 't'}));
 }
 
 TEST(FileCreate, AnInputOpenUnderTheSameNameKeepsItsContents) {

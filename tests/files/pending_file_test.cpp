@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,21 +13,15 @@
 
 #include "platform/exceptions.h"
 #include "platform/files.h"
-#include "tests/files/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {
 
 using testing_support::Bytes;
+using testing_support::Listing;
+using testing_support::ReadBytes;
 using testing_support::TempFolder;
-
-std::vector<std::string> Listing(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 void WriteTo(const std::string& path, const char* text) {
   File file = File::CreateOutput(path);
@@ -45,10 +38,10 @@ TEST(PendingFile, TakesTheTargetsNameOnlyOnCommit) {
     EXPECT_EQ(std::filesystem::path(pending.Path()).filename().string().rfind(".out.partial-", 0),
               0u);
     WriteTo(pending.Path(), "new");
-    EXPECT_EQ(TempFolder::Read(target), Bytes({'o', 'l', 'd'}));
+    EXPECT_EQ(ReadBytes(target), Bytes({'o', 'l', 'd'}));
     pending.Commit();
   }
-  EXPECT_EQ(TempFolder::Read(target), Bytes({'n', 'e', 'w'}));
+  EXPECT_EQ(ReadBytes(target), Bytes({'n', 'e', 'w'}));
   EXPECT_EQ(Listing(folder.Root()), std::vector<std::string>{"out"});
 }
 
@@ -62,7 +55,7 @@ TEST(PendingFile, LeavesNothingWhenNotCommitted) {
   } catch (const std::runtime_error&) {
   }
   { const PendingFile neverWritten(folder.Path("new")); }
-  EXPECT_EQ(TempFolder::Read(target), Bytes({'o', 'l', 'd'}));
+  EXPECT_EQ(ReadBytes(target), Bytes({'o', 'l', 'd'}));
   EXPECT_EQ(Listing(folder.Root()), std::vector<std::string>{"out"});
 }
 
@@ -82,7 +75,7 @@ TEST(PendingFileDeathTest, EndingSignalsRemoveThePendingFiles) {
         },
         ::testing::KilledBySignal(signal), "");
     EXPECT_EQ(Listing(folder.Root()), std::vector<std::string>{"out"});
-    EXPECT_EQ(TempFolder::Read(target), Bytes({'o', 'l', 'd'}));
+    EXPECT_EQ(ReadBytes(target), Bytes({'o', 'l', 'd'}));
   }
 }
 
@@ -100,7 +93,7 @@ TEST(PendingFile, RefusesTargetsThatAreNoFileToReplace) {
     EXPECT_THROW(RequireReplaceable(folder.Path(name)), EInOutError);
     EXPECT_THROW(PendingFile{folder.Path(name)}, EInOutError);
   }
-  EXPECT_EQ(TempFolder::Read(readOnly), Bytes({'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(ReadBytes(readOnly), Bytes({'k', 'e', 'e', 'p'}));
   EXPECT_TRUE(std::filesystem::is_fifo(folder.Path("fifo")));
   if (haveDevice) {
     EXPECT_TRUE(std::filesystem::is_character_file(folder.Path("null")));

@@ -43,7 +43,7 @@ TEST_F(Dates, ExpansionUsesTheStoredDateNotTheArchiveFilesDate) {
   // Compressing an archive copies it, and the copy too carries the stored date.
   LZCompressFile(in, folder_.Path("copy"), nullptr, nullptr);
   EXPECT_EQ(DateOf(folder_.Path("copy")), kStoredDate);
-  EXPECT_EQ(TempFolder::Read(folder_.Path("copy")), archive);
+  EXPECT_EQ(ReadBytes(folder_.Path("copy")), archive);
 }
 
 TEST_F(Dates, APlainCopyCarriesTheInputsDate) {

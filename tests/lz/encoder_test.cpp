@@ -4,7 +4,7 @@
 
 #include "tests/lz/lz_files.h"
 #include "tests/lz/reference_encoder.h"
-#include "tests/lz/sample_data.h"
+#include "tests/support/sample_data.h"
 
 namespace lz {
 namespace {
@@ -41,19 +41,20 @@ TEST_P(EncoderCorpora, WritesTheReferenceBytesAndExpandsBack) {
   EXPECT_TRUE(Expand(archive) == data) << "round trip differs";
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, EncoderCorpora,
-                         ::testing::Values(Corpus{"Random", lz_samples::RandomBytes(70000, 1)},
-                                           Corpus{"LongRuns", LongRuns()},
-                                           Corpus{"IntelHex", lz_samples::IntelHexText(300000, 2)},
-                                           Corpus{"Firmware", lz_samples::FirmwareImage(100000, 3)},
-                                           Corpus{"AscendingCounters", AscendingCounters(20000)},
-                                           Corpus{"Zeros", Bytes(50000, 0)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Data, EncoderCorpora,
+    ::testing::Values(Corpus{"Random", testing_support::RandomBytes(70000, 1)},
+                      Corpus{"LongRuns", LongRuns()},
+                      Corpus{"IntelHex", testing_support::IntelHexText(300000, 2)},
+                      Corpus{"Firmware", testing_support::FirmwareImage(100000, 3)},
+                      Corpus{"AscendingCounters", AscendingCounters(20000)},
+                      Corpus{"Zeros", Bytes(50000, 0)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The splaying decides which of equally long candidates the search meets first; these inputs
 // grow trees deep enough for it to change the stream.
 TEST(EncoderSplaying, DeepTreesSplayAndChangeTheStream) {
-  for (const Bytes& data : {lz_samples::IntelHexText(300000, 2), AscendingCounters(20000)}) {
+  for (const Bytes& data : {testing_support::IntelHexText(300000, 2), AscendingCounters(20000)}) {
     const lz_reference::ReferenceResult withSplay = lz_reference::ReferenceEncode(data, true);
     const lz_reference::ReferenceResult without = lz_reference::ReferenceEncode(data, false);
     EXPECT_GT(withSplay.splays, 100);

@@ -60,7 +60,7 @@ TEST_F(LZErrors, NamesThatAreEmptyOrTheSameFile) {
   EXPECT_EQ(message, "File " + in + " specified for both Input and Output");
   ErrorOf([&] { LZCompressFile("Data.txt", "DATA.TXT", nullptr, nullptr); }, &message);
   EXPECT_EQ(message, "File Data.txt specified for both Input and Output");
-  EXPECT_EQ(TempFolder::Read(in), Bytes({'d', 'a', 't', 'a'}));
+  EXPECT_EQ(ReadBytes(in), Bytes({'d', 'a', 't', 'a'}));
 }
 
 TEST_F(LZErrors, MissingInputsAndOutputsThatCannotBeReplaced) {
@@ -74,7 +74,7 @@ TEST_F(LZErrors, MissingInputsAndOutputsThatCannotBeReplaced) {
     EXPECT_EQ(message, "File not found");
     EXPECT_EQ(ErrorOf([&] { run(in, readOnly); }, &message), -5);
     EXPECT_EQ(message, "File access denied");
-    EXPECT_EQ(TempFolder::Read(readOnly), Bytes({'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(ReadBytes(readOnly), Bytes({'k', 'e', 'e', 'p'}));
   }
 }
 
@@ -115,7 +115,7 @@ TEST_F(LZErrors, LZObjChoosesDefaultNamesWithoutAnOutputName) {
   std::filesystem::remove(in);
   LZObj expander(folder_.Path("README.TX~"), "");
   EXPECT_EQ(expander.Decompress(), 5);
-  EXPECT_EQ(TempFolder::Read(in), Bytes({'h', 'e', 'l', 'l', 'o'}));
+  EXPECT_EQ(ReadBytes(in), Bytes({'h', 'e', 'l', 'l', 'o'}));
 }
 
 }  // namespace

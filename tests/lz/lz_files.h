@@ -9,11 +9,12 @@
 #include "lz/lz_compress.h"
 #include "lz/lz_decompress.h"
 #include "lz/lz_header.h"
-#include "tests/files/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace lz {
 
 using testing_support::Bytes;
+using testing_support::ReadBytes;
 using testing_support::TempFolder;
 
 // Runs the codec on bytes through files in a temporary folder.
@@ -23,7 +24,7 @@ class LZFiles : public ::testing::Test {
     const std::string in = folder_.Write("input.bin", input);
     const std::string out = folder_.Path("input.bi~");
     const std::int32_t size = LZCompressFile(in, out, nullptr, nullptr);
-    Bytes archive = TempFolder::Read(out);
+    Bytes archive = ReadBytes(out);
     EXPECT_EQ(static_cast<std::size_t>(size), archive.size());
     return archive;
   }
@@ -34,7 +35,7 @@ class LZFiles : public ::testing::Test {
     const std::string in = folder_.Write("packed.ar~", archive);
     const std::string out = folder_.Path("unpacked.bin");
     const std::int32_t size = LZDecompressFile(in, out, nullptr, nullptr);
-    Bytes expanded = TempFolder::Read(out);
+    Bytes expanded = ReadBytes(out);
     EXPECT_EQ(static_cast<std::size_t>(size), expanded.size());
     return expanded;
   }

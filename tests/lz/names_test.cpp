@@ -62,8 +62,7 @@ TEST_F(DefaultNames, ExpandsUnderTheStoredName) {
   const std::string archive = ArchiveStoring("README.TX~", "README.TXT");
   EXPECT_EQ(GetStoredName(archive), "README.TXT");
   EXPECT_EQ(LZDecompressFileDefault(archive, nullptr, nullptr), 8);
-  EXPECT_EQ(TempFolder::Read(folder_.Path("README.TXT")),
-            Bytes({'c', 'o', 'n', 't', 'e', 'n', 't', 's'}));
+  EXPECT_EQ(ReadBytes(folder_.Path("README.TXT")), Bytes({'c', 'o', 'n', 't', 'e', 'n', 't', 's'}));
 }
 
 TEST_F(DefaultNames, AMissingNameIsLookedUpUnderItsCompressedName) {

@@ -7,12 +7,14 @@
 #include "lz/lz_decompress.h"
 #include "platform/exceptions.h"
 #include "tests/lz/lz_files.h"
-#include "tests/lz/sample_data.h"
+#include "tests/support/join.h"
+#include "tests/support/sample_data.h"
 
 namespace lz {
 namespace {
 
 using Counts = std::vector<std::int32_t>;
+using testing_support::Join;
 
 // Records every report with a copy of the record it came with.
 struct ReportLog {
@@ -28,10 +30,6 @@ struct ReportLog {
 
 Counts Zeros(std::size_t n) {
   return Counts(n, 0);
-}
-Counts Join(Counts a, const Counts& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
 }
 
 class Reports : public LZFiles {
@@ -50,11 +48,14 @@ TEST_F(Reports, ExpandingReportsEachWrittenBlock) {
     Counts counts;
   };
   const Case cases[] = {
-      {"archive of 70000", lz_samples::RandomBytes(70000, 5), true, {-1, 32000, 32000, 6000, -2}},
-      {"archive of 64000", lz_samples::RandomBytes(64000, 5), true, {-1, 32000, 32000, 0, -2}},
+      {"archive of 70000",
+       testing_support::RandomBytes(70000, 5),
+       true,
+       {-1, 32000, 32000, 6000, -2}},
+      {"archive of 64000", testing_support::RandomBytes(64000, 5), true, {-1, 32000, 32000, 0, -2}},
       {"empty archive", {}, true, {-1, 0, -2}},
-      {"plain 70000", lz_samples::RandomBytes(70000, 5), false, {-1, 32000, 32000, 6000, -2}},
-      {"plain 64000", lz_samples::RandomBytes(64000, 5), false, {-1, 32000, 32000, -2}},
+      {"plain 70000", testing_support::RandomBytes(70000, 5), false, {-1, 32000, 32000, 6000, -2}},
+      {"plain 64000", testing_support::RandomBytes(64000, 5), false, {-1, 32000, 32000, -2}},
   };
   for (const Case& c : cases) {
     ReportLog log;
@@ -69,12 +70,12 @@ TEST_F(Reports, ExpandingReportsEachWrittenBlock) {
 }
 
 TEST_F(Reports, CompressingReportsEachReadBlockAndEveryReadAfterTheEnd) {
-  const Bytes data = lz_samples::RandomBytes(70000, 6);
+  const Bytes data = testing_support::RandomBytes(70000, 6);
   ReportLog log;
   const std::string in = folder_.Write("input", data);
   LZCompressFile(in, folder_.Path("out"), nullptr, log.Proc());
   // Random data ends in literals: each of the last 18 positions reads once more.
-  EXPECT_EQ(log.counts, Join({-1, 32000, 32000, 6000}, Join(Zeros(18), {-2})));
+  EXPECT_EQ(log.counts, Join({{-1, 32000, 32000, 6000}, Zeros(18), {-2}}));
   EXPECT_EQ(log.records.front().FileName, in);
   EXPECT_EQ(log.records.front().CompressedSize, -1);
   EXPECT_EQ(log.records.back().CompressedSize, -1);  // never updated
@@ -82,7 +83,7 @@ TEST_F(Reports, CompressingReportsEachReadBlockAndEveryReadAfterTheEnd) {
 
   ReportLog copyLog;
   const std::string archive =
-      folder_.Write("archive", ArchiveOf(lz_samples::RandomBytes(70000 - 43, 7)));
+      folder_.Write("archive", ArchiveOf(testing_support::RandomBytes(70000 - 43, 7)));
   EXPECT_EQ(LZCompressFile(archive, folder_.Path("copy"), nullptr, copyLog.Proc()), 70000);
   EXPECT_EQ(copyLog.counts, Counts({-1, 32000, 32000, 6000, 0, -2}));
 }
@@ -95,7 +96,7 @@ TEST_F(Reports, EmptyCompressionReadsOnce) {
 
 TEST_F(Reports, TheEndIsReportedAlsoWhenAnErrorStopsTheOperation) {
   ReportLog log;
-  const std::string in = Input(lz_samples::RandomBytes(70000, 5), true);
+  const std::string in = Input(testing_support::RandomBytes(70000, 5), true);
   TLZReportProc failing = [&](TLZReportRec& record, std::int32_t count) {
     log.Proc()(record, count);
     if (count == 32000) throw platform::EAbort();
@@ -113,7 +114,7 @@ class Confirm : public LZFiles {
     out_ = folder_.Write("out", "old");
   }
   static Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
-  Bytes Out() const { return TempFolder::Read(out_); }
+  Bytes Out() const { return ReadBytes(out_); }
 
   std::string archive_;
   std::string plain_;

@@ -49,7 +49,7 @@ class ArchiveFormat : public LZFiles {};
 TEST_F(ArchiveFormat, HeaderFieldsOfAWrittenArchive) {
   const std::string in = folder_.Write("a-rather-long-name.hex", "abcabcabcabc");
   ASSERT_EQ(LZCompressFile(in, folder_.Path("out"), nullptr, nullptr), 49);
-  const Bytes archive = TempFolder::Read(folder_.Path("out"));
+  const Bytes archive = ReadBytes(folder_.Path("out"));
   const Bytes expectedStart = {12,  'a', '-', 'r', 'a', 't', 'h', 'e', 'r', '-', 'l',
                                'o', 'n', 12,  0,   0,   0,   6,   0,   0,   0};
   EXPECT_EQ(Bytes(archive.begin(), archive.begin() + 21), expectedStart);
@@ -62,7 +62,7 @@ TEST_F(ArchiveFormat, EmptyInputGivesTheHeaderAlone) {
   const std::string in = folder_.Write("empty", "");
   EXPECT_EQ(LZCompressFile(in, folder_.Path("out"), nullptr, nullptr), 43);
   const TLZHeader header = DecodeLZHeader(std::span<const std::uint8_t, kLZHeaderSize>(
-      TempFolder::Read(folder_.Path("out")).data(), kLZHeaderSize));
+      ReadBytes(folder_.Path("out")).data(), kLZHeaderSize));
   EXPECT_EQ(header.UncompressedSize, 0);
   EXPECT_EQ(header.CompressedSize, 0);
   EXPECT_TRUE(IsLZArchiveHeader(header));

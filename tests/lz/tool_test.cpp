@@ -14,13 +14,14 @@
 #include "lz/lz_header.h"
 #include "platform/little_endian.h"
 #include "tests/lz/lz_files.h"
-#include "tests/lz/sample_data.h"
+#include "tests/support/sample_data.h"
 #include "tools/tessary-lz/lz_tool.h"
 
 namespace lz_tool {
 namespace {
 
 using testing_support::Bytes;
+using testing_support::ReadBytes;
 using testing_support::TempFolder;
 
 struct ToolRun {
@@ -40,7 +41,7 @@ class LZTool : public ::testing::Test {
     return {status, out.str(), err.str()};
   }
   std::string Text(const std::string& name) const {
-    const Bytes bytes = TempFolder::Read(folder_.Path(name));
+    const Bytes bytes = ReadBytes(folder_.Path(name));
     return std::string(bytes.begin(), bytes.end());
   }
   // Everything in the folder, by name: a leftover shows here.
@@ -53,7 +54,7 @@ class LZTool : public ::testing::Test {
   }
   // An HEX text of some blocks and its archive, made by the tool itself.
   void WriteSample() {
-    folder_.Write("big.hex", lz_samples::IntelHexText(200000, 9));
+    folder_.Write("big.hex", testing_support::IntelHexText(200000, 9));
     ASSERT_EQ(Tool({"compress", folder_.Path("big.hex"), folder_.Path("big.lz")}).status, 0);
   }
   static lz::TLZHeader HeaderOf(const Bytes& archive) {
@@ -129,7 +130,7 @@ TEST_F(LZTool, WrongUsageExitsWithTwo) {
 }
 
 TEST_F(LZTool, CompressesExpandsAndDescribes) {
-  const Bytes hex = lz_samples::IntelHexText(100000, 9);
+  const Bytes hex = testing_support::IntelHexText(100000, 9);
   folder_.Write("image.hex", hex);
   ToolRun run = Tool({"compress", folder_.Path("image.hex")});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -146,7 +147,7 @@ TEST_F(LZTool, CompressesExpandsAndDescribes) {
 
   run = Tool({"expand", folder_.Path("image.he~"), folder_.Path("copy.hex")});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(TempFolder::Read(folder_.Path("copy.hex")), hex);
+  EXPECT_EQ(ReadBytes(folder_.Path("copy.hex")), hex);
 }
 
 TEST_F(LZTool, SmallInputsShowNoBar) {
@@ -212,8 +213,8 @@ TEST_F(LZTool, EmptyFileNamesAreWrongUsage) {
 // Whatever the names, an output that is the input is refused and the input kept.
 TEST_F(LZTool, AnOutputThatIsTheInputIsRefused) {
   WriteSample();
-  const Bytes hex = TempFolder::Read(folder_.Path("big.hex"));
-  const Bytes archive = TempFolder::Read(folder_.Path("big.lz"));
+  const Bytes hex = ReadBytes(folder_.Path("big.hex"));
+  const Bytes archive = ReadBytes(folder_.Path("big.lz"));
   std::filesystem::create_directory_symlink(".", folder_.Path("d"));
   std::filesystem::create_directory(folder_.Path("sub"));
   std::filesystem::create_hard_link(folder_.Path("big.lz"), folder_.Path("hard.lz"));
@@ -228,8 +229,8 @@ TEST_F(LZTool, AnOutputThatIsTheInputIsRefused) {
     const ToolRun run = Tool({"--yes", c[0], folder_.Path(c[1]), folder_.Path(c[2])});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("specified for both Input and Output"), std::string::npos) << run.err;
-    EXPECT_EQ(TempFolder::Read(folder_.Path("big.lz")), archive);
-    EXPECT_EQ(TempFolder::Read(folder_.Path("big.hex")), hex);
+    EXPECT_EQ(ReadBytes(folder_.Path("big.lz")), archive);
+    EXPECT_EQ(ReadBytes(folder_.Path("big.hex")), hex);
   }
 }
 
@@ -285,7 +286,7 @@ TEST_F(LZTool, InterruptedLeavesNothingBehind) {
 // The header's size is all that tells a damaged or cut-short archive from a good one.
 TEST_F(LZTool, AnArchiveThatBreaksItsPromiseIsNotExpanded) {
   WriteSample();
-  const Bytes good = TempFolder::Read(folder_.Path("big.lz"));
+  const Bytes good = ReadBytes(folder_.Path("big.lz"));
   const std::int32_t size = HeaderOf(good).UncompressedSize;
   struct Case {
     const char* what;
@@ -316,7 +317,7 @@ TEST_F(LZTool, AnArchiveThatBreaksItsPromiseIsNotExpanded) {
 // The bar follows the input, whose size no header can misstate, and shows 100 % once.
 TEST_F(LZTool, TheBarCountsTheInputRead) {
   WriteSample();
-  Bytes lying = TempFolder::Read(folder_.Path("big.lz"));
+  Bytes lying = ReadBytes(folder_.Path("big.lz"));
   platform::WriteLittleEndian32(lying, 13, 13252);
   folder_.Write("lying.lz", lying);
   for (const std::string input : {"big.hex", "big.lz", "lying.lz"}) {
@@ -369,7 +370,7 @@ TEST_F(LZTool, NamesCrossIntoAndOutOfCodePage1252) {
     folder_.Write(c.name, "contents of " + c.name);
     ToolRun run = Tool({"compress", folder_.Path(c.name)});
     ASSERT_EQ(run.status, 0) << run.err;
-    const Bytes archive = TempFolder::Read(folder_.Path(c.compressed));
+    const Bytes archive = ReadBytes(folder_.Path(c.compressed));
     ASSERT_GE(archive.size(), lz::kLZHeaderSize);
     EXPECT_EQ(HeaderOf(archive).FileName.Text(), c.stored);
     EXPECT_NE(

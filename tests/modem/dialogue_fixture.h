@@ -14,11 +14,12 @@
 #include "platform/virtual/virtual_event_loop.h"
 #include "platform/widgets.h"
 #include "sim/simulated_ports.h"
+#include "tests/support/time_constants.h"
 #include "text/event_log.h"
 
 namespace modem_test {
 
-constexpr std::int64_t TickMicros = 55'000;
+using testing_support::Tick;
 
 // The window's part of the dialogue, without the window: virtual line, port, protocol, log,
 // port rows and program state, all on one virtual clock.

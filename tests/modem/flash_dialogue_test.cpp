@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,39 +8,17 @@
 
 #include "sim/simulated_modem.h"
 #include "tests/modem/dialogue_fixture.h"
-#include "tests/serial/scripted_peer.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/temp_folder.h"
 
 namespace modem_test {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// An Intel-HEX text of `records` data records of 16 bytes and the end record.
-std::string HexImage(int records) {
-  std::string text;
-  char line[64];
-  for (int r = 0; r < records; ++r) {
-    const int address = r * 16;
-    int sum = 16 + (address >> 8) + (address & 0xFF);
-    text += ":10";
-    std::snprintf(line, sizeof line, "%04X00", address);
-    text += line;
-    for (int i = 0; i < 16; ++i) {
-      const int value = (r * 31 + i * 7) & 0xFF;
-      sum += value;
-      std::snprintf(line, sizeof line, "%02X", value);
-      text += line;
-    }
-    std::snprintf(line, sizeof line, "%02X\r\n", (-sum) & 0xFF);
-    text += line;
-  }
-  return text + ":00000001FF\r\n";
-}
+using testing_support::IntelHexImage;
 
 class FlashDialogue : public DialogueTest {
  protected:
-  ~FlashDialogue() override { std::filesystem::remove(hexPath); }
-
   sim::SimulatedModem& Modem(sim::ModemOptions options = {}) {
     return com.AddModem(selectedPort, std::move(options));
   }
@@ -67,8 +44,8 @@ class FlashDialogue : public DialogueTest {
     return outcome;
   }
 
-  std::filesystem::path hexPath = std::filesystem::temp_directory_path() /
-                                  ("flash_dialogue_test_" + std::to_string(::getpid()) + ".hex");
+  testing_support::TempFolder folder;
+  std::filesystem::path hexPath = folder.Path("image.hex");
 };
 
 TEST_F(FlashDialogue, FlashModeSwitchesTheModemIntoItsBootCode) {
@@ -143,7 +120,7 @@ TEST_F(FlashDialogue, SilentBootCodeEmptiesTheRowOfTheSelectedPort) {
 TEST_F(FlashDialogue, AGoodPassDeliversTheExactFileAndStartsTheNewCode) {
   const sim::SimulatedModem& modem = Modem();
   IntoProgramming();
-  const std::string hex = HexImage(200);
+  const std::string hex = IntelHexImage(200);
   EXPECT_EQ(Transfer(hex), "finish");
   EXPECT_EQ(gauge.MaxValue(), static_cast<std::int64_t>(hex.size()));
   EXPECT_TRUE(dialogue.AwaitProgrammingVerdict(5000));
@@ -159,7 +136,7 @@ TEST_F(FlashDialogue, AGoodPassDeliversTheExactFileAndStartsTheNewCode) {
 TEST_F(FlashDialogue, ADamagedRecordLeavesNoVerdictAndTheCodeCorrupt) {
   Modem();
   IntoProgramming();
-  std::string hex = HexImage(20);
+  std::string hex = IntelHexImage(20);
   hex[hex.find(":10", 100) + 9] ^= 1;  // one data digit of a record in the middle
   EXPECT_EQ(Transfer(hex), "finish");
   EXPECT_FALSE(dialogue.AwaitProgrammingVerdict(1000));
@@ -170,7 +147,7 @@ TEST_F(FlashDialogue, ADamagedRecordLeavesNoVerdictAndTheCodeCorrupt) {
 TEST_F(FlashDialogue, NoVerdictInTimeIsTakenForSuccess) {
   Modem({.verdictTimeout = true});
   IntoProgramming();
-  EXPECT_EQ(Transfer(HexImage(20)), "finish");
+  EXPECT_EQ(Transfer(IntelHexImage(20)), "finish");
   EXPECT_TRUE(dialogue.AwaitProgrammingVerdict(1000));
   EXPECT_EQ(Log(), (Lines{"Checking modem integrity...",
                           "Modem responded correctly -- starting modem code."}));
@@ -180,8 +157,8 @@ TEST_F(FlashDialogue, ACtsStallEndsInAProtocolErrorAndTheBootCodeReportsTheTimeO
   Modem({.holdCtsAfterHexBytes = 3000});
   IntoProgramming();
   const std::int64_t start = loop.Now();
-  EXPECT_EQ(Transfer(HexImage(500)), "error");
-  EXPECT_GE(loop.Now() - start, 1092 * TickMicros);
+  EXPECT_EQ(Transfer(IntelHexImage(500)), "error");
+  EXPECT_GE(loop.Now() - start, 1092 * Tick);
   EXPECT_FALSE(dialogue.AwaitProgrammingVerdict(5000));
   // ATGM cannot get past the held CTS either.
   EXPECT_EQ(Log(), (Lines{"Flash programming was not successful.", "Modem is not responding..."}));
@@ -192,7 +169,7 @@ TEST_F(FlashDialogue, ALineDroppedMidTransferFailsAtOnceAndTheDialogueRunsOutOnT
   const sim::SimulatedModem& modem = Modem({.dropLineAfterHexBytes = 3000});
   IntoProgramming();
   const std::int64_t start = loop.Now();
-  EXPECT_EQ(Transfer(HexImage(500)), "error");
+  EXPECT_EQ(Transfer(IntelHexImage(500)), "error");
   EXPECT_LT(loop.Now() - start, 2'000'000);
   EXPECT_FALSE(dialogue.AwaitProgrammingVerdict(5000));
   EXPECT_EQ(Log(), (Lines{"Checking modem integrity...", "Modem is not responding..."}));
@@ -211,7 +188,7 @@ TEST_F(FlashDialogue, DebugEchoCopiesTheModemsLinesWithoutTakingTheVerdictAway) 
     state.DebugEcho.clear();
   };
   IntoProgramming();
-  EXPECT_EQ(Transfer(HexImage(500)), "error");
+  EXPECT_EQ(Transfer(IntelHexImage(500)), "error");
   EXPECT_NE(state.EchoTriggerHandle, 0u);
   dialogue.AwaitProgrammingVerdict(5000);
   // The echo logged the boot code's line, and the verdict wait still read it.

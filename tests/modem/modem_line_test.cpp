@@ -8,12 +8,13 @@
 #include "platform/timer.h"
 #include "platform/virtual/virtual_event_loop.h"
 #include "sim/simulated_ports.h"
-#include "tests/serial/scripted_peer.h"
+#include "tests/support/scripted_peer.h"
+#include "tests/support/time_constants.h"
 
 namespace modem_test {
 namespace {
 
-using serial_test::ScriptedPeer;
+using testing_support::ScriptedPeer;
 
 class ModemLineTest : public ::testing::Test {
  protected:
@@ -110,7 +111,7 @@ TEST_F(ModemLineTest, AnswerArrivingLaterEndsTheWaitWhenItArrives) {
   peer.At(500'000, [](ScriptedPeer& p) { p.Send("OK"); });
   Start();
   EXPECT_EQ(line.WaitForReply("OK", 36), 1);
-  EXPECT_EQ(loop.Now(), 500'000 + serial_test::LineTime(2));
+  EXPECT_EQ(loop.Now(), 500'000 + testing_support::LineTime(2));
 }
 
 TEST_F(ModemLineTest, DataEventsWaitUntilTheReplyWaitIsOverAndSkipWhatItRead) {

@@ -6,7 +6,7 @@
 
 #include "sim/simulated_modem.h"
 #include "tests/modem/dialogue_fixture.h"
-#include "tests/serial/scripted_peer.h"
+#include "tests/support/scripted_peer.h"
 
 namespace modem_test {
 namespace {
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ScriptedBootCode : public DialogueTest {
  protected:
   void Answer(std::string toGm) {
-    peer.onReceive = [toGm, line = std::string()](serial_test::ScriptedPeer& p,
+    peer.onReceive = [toGm, line = std::string()](testing_support::ScriptedPeer& p,
                                                   std::uint8_t byte) mutable {
       if (byte != '\r') {
         line.push_back(static_cast<char>(byte));
@@ -116,7 +116,7 @@ class ScriptedBootCode : public DialogueTest {
     com.Plug(2, peer);
     dialogue.ProbePort(2);
   }
-  serial_test::ScriptedPeer peer;
+  testing_support::ScriptedPeer peer;
 };
 
 TEST_F(ScriptedBootCode, DamagedCodeThatDoesNotSayWhoItIsIsNotOffered) {
@@ -163,8 +163,8 @@ TEST_F(DialogueTest, ASilentPortTakesTheWholePresenceTimeOut) {
   com.AddModem(1, Options([](sim::ModemOptions& o) { o.silent = true; }));
   dialogue.ProbePort(1);
   // 300 ms before opening, 36 ticks of waiting (rounded up to the tick), 100 ms after.
-  EXPECT_GE(loop.Now(), 300'000 + 36 * TickMicros + 100'000);
-  EXPECT_LE(loop.Now(), 300'000 + 37 * TickMicros + 100'000);
+  EXPECT_GE(loop.Now(), 300'000 + 36 * Tick + 100'000);
+  EXPECT_LE(loop.Now(), 300'000 + 37 * Tick + 100'000);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(ProductCheck, AnEmptyModelCodeCanOnlyFail) {
   EXPECT_FALSE(dialogue.CheckMainProduct());
   EXPECT_EQ(Log().size(), 1u);
   // 200 + 500 ms of pauses, then the whole wait of 27 ticks.
-  EXPECT_GE(loop.Now(), 700'000 + 27 * TickMicros);
+  EXPECT_GE(loop.Now(), 700'000 + 27 * Tick);
 }
 
 TEST_F(ProductCheck, ASilentModemFailsAfterTheTimeOut) {
@@ -63,7 +63,7 @@ TEST_F(ProductCheck, ASilentModemFailsAfterTheTimeOut) {
   com.AddModem(1, silent);
   EXPECT_FALSE(dialogue.CheckBootProduct());
   EXPECT_EQ(Log(), (Lines{"This application does not work with this modem product code..  (1)"}));
-  EXPECT_LE(loop.Now(), 700'000 + 28 * TickMicros + 100'000);
+  EXPECT_LE(loop.Now(), 700'000 + 28 * Tick + 100'000);
 }
 
 struct CountryCase {
@@ -120,8 +120,8 @@ TEST_F(DialogueTest, CountryCheckListensTwelveTicksForEachQuery) {
   com.AddModem(1, sim::ModemOptions{.countryIndex = 5});
   dialogue.CheckCountry();
   // 200 ms, then per query three 50 ms pauses, the three pieces and the wait.
-  const std::int64_t perQueryAtMost = 150'000 + 10'000 + 13 * TickMicros;
-  EXPECT_GE(loop.Now(), 200'000 + 2 * (150'000 + 12 * TickMicros));
+  const std::int64_t perQueryAtMost = 150'000 + 10'000 + 13 * Tick;
+  EXPECT_GE(loop.Now(), 200'000 + 2 * (150'000 + 12 * Tick));
   EXPECT_LE(loop.Now(), 200'000 + 2 * perQueryAtMost);
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "package/package_state.h"
-#include "tests/package/package_sandbox.h"
+#include "tests/package/package_samples.h"
 
 namespace package_test {
 namespace {

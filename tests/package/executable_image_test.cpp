@@ -9,7 +9,7 @@
 #include "package/alert_sound.h"
 #include "package/package_file.h"
 #include "package/package_writer.h"
-#include "package_sandbox.h"
+#include "tests/package/package_samples.h"
 
 namespace package {
 namespace {
@@ -34,7 +34,7 @@ class ExecutableImage : public ::testing::Test {
 
   // A package put together with plain file writes, as any packager following the format would.
   std::string AppendPackage(const std::string& executable, const std::string& name) {
-    const Bytes main = sandbox.Archive(package_test::IntelHexImage(40));
+    const Bytes main = package_test::Archive(sandbox, package_test::IntelHexImage(40));
     const Bytes program =
         package_test::ProgramBytes(package_test::ReadBytes(executable), BuiltInAlertSound(), {},
                                    main, package_test::WithLengths(Info(), 0, main.size()));
@@ -50,7 +50,7 @@ class ExecutableImage : public ::testing::Test {
     return path;
   }
 
-  package_test::Sandbox sandbox;
+  package_test::TempFolder sandbox{package_test::TempFolder::Sandbox};
   std::string base;
 };
 

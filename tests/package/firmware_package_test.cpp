@@ -11,7 +11,7 @@
 #include "platform/exceptions.h"
 #include "platform/virtual/scripted_user.h"
 #include "tests/package/package_harness.h"
-#include "tests/package/package_sandbox.h"
+#include "tests/package/package_samples.h"
 
 namespace package_test {
 namespace {
@@ -47,7 +47,7 @@ class FirmwarePackageTest : public ::testing::Test {
     package.ApplyPackageSettings();
   }
 
-  Sandbox sandbox;
+  TempFolder sandbox{TempFolder::Sandbox};
   std::string program = sandbox.Path("tessary-flash");
   Bytes executable = Pattern(5000, 1);
   Bytes sound = package::BuiltInAlertSound();
@@ -66,7 +66,7 @@ TEST_F(FirmwarePackageTest, ReadsTheTrailerThroughACopyThatIsRemoved) {
   PackageHarness harness(program);
   EXPECT_TRUE(harness.Package().ReadPackageTrailer());
   EXPECT_EQ(harness.state.TrailerBuffer, package::EncodeTrailer(WithLengths(info, 9000, 3000)));
-  EXPECT_TRUE(Sandbox::Listing(sandbox.Work()).empty());
+  EXPECT_TRUE(Listing(sandbox.Work()).empty());
 }
 
 TEST_F(FirmwarePackageTest, UnreadableProgramGivesTheZeroPackage) {
@@ -89,7 +89,7 @@ TEST_F(FirmwarePackageTest, UnreadableProgramGivesTheZeroPackage) {
     EXPECT_EQ(harness.state.Settings.ProductName, "") << c.name;
     EXPECT_EQ(harness.state.Settings.LanguageIndex, 1) << c.name;
     EXPECT_FALSE(harness.state.Info.IgnoreModel) << c.name;
-    EXPECT_TRUE(Sandbox::Listing(sandbox.Work()).empty()) << c.name << ": trailer copy left";
+    EXPECT_TRUE(Listing(sandbox.Work()).empty()) << c.name << ": trailer copy left";
   }
 }
 
@@ -181,7 +181,7 @@ TEST_F(FirmwarePackageTest, CopiesExactlyEachPiece) {
 TEST_F(FirmwarePackageTest, TemporaryFilesThroughBothPasses) {
   const std::string bootHex = IntelHexImage(400, 1);
   const std::string mainHex = IntelHexImage(3000, 2);
-  WriteProgram(sandbox.Archive(bootHex, "boot.hex"), sandbox.Archive(mainHex, "main.hex"));
+  WriteProgram(Archive(sandbox, bootHex, "boot.hex"), Archive(sandbox, mainHex, "main.hex"));
   PackageHarness harness(program);
   TakeTrailer(harness);
   package::FirmwarePackage package = harness.Package();
@@ -219,9 +219,9 @@ TEST_F(FirmwarePackageTest, TemporaryFilesThroughBothPasses) {
 
     // The step machine's end of the pass.
     EXPECT_TRUE(package::RemoveTemporaryFile(pass.HexFileName)) << p.name;
-    EXPECT_TRUE(Sandbox::Listing(sandbox.DriveC()).empty()) << p.name;
+    EXPECT_TRUE(Listing(sandbox.DriveC()).empty()) << p.name;
   }
-  EXPECT_TRUE(Sandbox::Listing(sandbox.Work()).empty());
+  EXPECT_TRUE(Listing(sandbox.Work()).empty());
 }
 
 // --- Packages that must not reach the modem ------------------------------------------------
@@ -237,7 +237,7 @@ TEST_F(FirmwarePackageTest, UnreadableProgramEndsThePass) {
     EXPECT_EQ((package.*extract)(), ArchiveOutcome::ProgramFileUnreadable);
     EXPECT_EQ(harness.Lines().back(), FailedLine("-1"));
   }
-  EXPECT_TRUE(Sandbox::Listing(sandbox.DriveC()).empty());
+  EXPECT_TRUE(Listing(sandbox.DriveC()).empty());
 }
 
 // Lengths that place a piece before the start of the file end the pass without a copy.
@@ -264,9 +264,9 @@ TEST_F(FirmwarePackageTest, PieceOutsideTheFileEndsThePass) {
     package::FirmwarePackage package = harness.Package();
     EXPECT_EQ((package.*c.extract)(), ArchiveOutcome::PackageDamaged) << c.name;
     EXPECT_EQ(harness.Lines(), std::vector<std::string>{FailedLine("-2")}) << c.name;
-    EXPECT_TRUE(Sandbox::Listing(sandbox.DriveC()).empty()) << c.name;
+    EXPECT_TRUE(Listing(sandbox.DriveC()).empty()) << c.name;
     EXPECT_FALSE(package.ExtractAlertSound()) << c.name;
-    EXPECT_TRUE(Sandbox::Listing(sandbox.Work()).empty()) << c.name;
+    EXPECT_TRUE(Listing(sandbox.Work()).empty()) << c.name;
   }
 }
 
@@ -280,7 +280,7 @@ Bytes WithUncompressedSize(Bytes archive, std::int32_t size) {
 // against the archive header and as Intel HEX before it may go to the modem.
 TEST_F(FirmwarePackageTest, DamagedImageIsDeletedAndEndsThePass) {
   const std::string hex = IntelHexImage(200);
-  const Bytes good = sandbox.Archive(hex);
+  const Bytes good = Archive(sandbox, hex);
   std::string badChecksum = hex;
   badChecksum[9] = badChecksum[9] == '0' ? '1' : '0';
   Bytes cutOff = good;
@@ -298,9 +298,9 @@ TEST_F(FirmwarePackageTest, DamagedImageIsDeletedAndEndsThePass) {
       {"stream cut off", cutOff, "-3"},
       {"not an archive", ToBytes(hex), "-3"},
       {"empty piece", {}, "-3"},
-      {"bad checksum", sandbox.Archive(badChecksum), "-4"},
-      {"not Intel HEX", sandbox.Archive("Hello, modem.\r\n"), "-4"},
-      {"no end record", sandbox.Archive(hex.substr(0, hex.size() - 13)), "-4"},
+      {"bad checksum", Archive(sandbox, badChecksum), "-4"},
+      {"not Intel HEX", Archive(sandbox, "Hello, modem.\r\n"), "-4"},
+      {"no end record", Archive(sandbox, hex.substr(0, hex.size() - 13)), "-4"},
   };
   for (const Case& c : cases) {
     WriteProgram({}, c.archive);
@@ -310,7 +310,7 @@ TEST_F(FirmwarePackageTest, DamagedImageIsDeletedAndEndsThePass) {
     ASSERT_EQ(package.ExtractMainArchive(), ArchiveOutcome::Ready) << c.name;
     EXPECT_EQ(package.ExpandMainArchive(), ArchiveOutcome::PackageDamaged) << c.name;
     EXPECT_EQ(harness.Lines().back(), FailedLine(c.code)) << c.name;
-    EXPECT_TRUE(Sandbox::Listing(sandbox.DriveC()).empty()) << c.name;
+    EXPECT_TRUE(Listing(sandbox.DriveC()).empty()) << c.name;
   }
 }
 
@@ -354,7 +354,7 @@ TEST_F(FirmwarePackageTest, RejectionPlaysTheAlertDuringTheBoxAndCleansUp) {
   EXPECT_EQ(harness.Lines(), std::vector<std::string>{"Extracting WAV file."});
   EXPECT_EQ(harness.windowActions,
             (std::vector<std::string>{"DestroySearchWindow", "CloseMainWindow"}));
-  EXPECT_TRUE(Sandbox::Listing(sandbox.Work()).empty());
+  EXPECT_TRUE(Listing(sandbox.Work()).empty());
 }
 
 // Without a sound the rejection still shows its box, cleans up and ends the program.
@@ -379,7 +379,7 @@ TEST_F(FirmwarePackageTest, RejectionWithoutSound) {
     EXPECT_EQ(harness.windowActions,
               (std::vector<std::string>{"DestroySearchWindow", "CloseMainWindow"}))
         << c.name;
-    EXPECT_TRUE(Sandbox::Listing(sandbox.Work()).empty()) << c.name;
+    EXPECT_TRUE(Listing(sandbox.Work()).empty()) << c.name;
   }
 }
 
@@ -405,8 +405,8 @@ TEST_F(FirmwarePackageTest, DeleteTemporaryFilesRemovesReadOnlyLeftovers) {
              Pattern(10, 1));  // not one of the program's leftovers
 
   package.DeleteTemporaryFiles();
-  EXPECT_TRUE(Sandbox::Listing(sandbox.DriveC()).empty());
-  EXPECT_EQ(Sandbox::Listing(sandbox.Work()), std::vector<std::string>{"~1~w~1~z.$$$"});
+  EXPECT_TRUE(Listing(sandbox.DriveC()).empty());
+  EXPECT_EQ(Listing(sandbox.Work()), std::vector<std::string>{"~1~w~1~z.$$$"});
   EXPECT_TRUE(harness.Lines().empty());
 }
 
@@ -417,8 +417,8 @@ TEST_F(FirmwarePackageTest, DeleteTemporaryFilesPassesOverARefusedDriveC) {
   WriteBytes(sandbox.Work() + "/~W~T~F~9.WAV", Pattern(10, 1));
   PackageHarness harness(program);
   EXPECT_NO_THROW(harness.Package().DeleteTemporaryFiles());
-  EXPECT_TRUE(Sandbox::Listing(sandbox.Work()).empty());
-  EXPECT_EQ(Sandbox::Listing(sandbox.Path("elsewhere")), std::vector<std::string>{"~1~Z~6~1.$$$"});
+  EXPECT_TRUE(Listing(sandbox.Work()).empty());
+  EXPECT_EQ(Listing(sandbox.Path("elsewhere")), std::vector<std::string>{"~1~Z~6~1.$$$"});
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/package/package_sandbox.h"
+#include "tests/package/package_samples.h"
 
 namespace package_test {
 namespace {

@@ -17,7 +17,7 @@
 #include "package/package_file.h"
 #include "package/temporary_files.h"
 #include "tests/package/package_harness.h"
-#include "tests/package/package_sandbox.h"
+#include "tests/package/package_samples.h"
 
 namespace package_test {
 namespace {
@@ -92,7 +92,7 @@ class PackCommandTest : public ::testing::Test {
     return lz::DecodeLZHeader(header).FileName.Text();
   }
 
-  Sandbox sandbox;
+  TempFolder sandbox{TempFolder::Sandbox};
   Bytes executable = Pattern(7000, 9);
   std::string base = sandbox.Path("tessary-flash");
   std::string bootText = BootImage(InRangeBootRecords);
@@ -118,7 +118,7 @@ TEST_F(PackCommandTest, RoundTripBootAndMain) {
   const auto soundStart = file.begin() + packaged->Tail.Sound.OffsetIn(packaged->FileSize);
   EXPECT_TRUE(package::IsAlertSound(Bytes(soundStart, soundStart + package::SoundLength)));
   EXPECT_EQ(Mode(output) & 0111, 0111);
-  EXPECT_EQ(Sandbox::Listing(sandbox.Path("out")), std::vector<std::string>{"tessary-flash-pkg"});
+  EXPECT_EQ(Listing(sandbox.Path("out")), std::vector<std::string>{"tessary-flash-pkg"});
 }
 
 TEST_F(PackCommandTest, RoundTripMainOnly) {
@@ -265,7 +265,7 @@ TEST_F(PackCommandTest, MistakesNameTheirOption) {
     EXPECT_EQ(outcome.status, 2) << context;
     EXPECT_EQ(outcome.err.rfind("tessary-pack: " + c.option + ": ", 0), 0u)
         << context << ": " << outcome.err;
-    EXPECT_EQ(Sandbox::Listing(sandbox.Path("out")), std::vector<std::string>{"tessary-flash-pkg"})
+    EXPECT_EQ(Listing(sandbox.Path("out")), std::vector<std::string>{"tessary-flash-pkg"})
         << context;
     EXPECT_EQ(ReadBytes(output), previous) << context;
   }
@@ -282,12 +282,12 @@ TEST_F(PackCommandTest, RefusesAnOutputThatIsNoFileToReplace) {
   std::vector<std::string> names = {"fifo", "folder", "read-only"};
   const bool haveDevice = ::mknod((out + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
   if (haveDevice) names.push_back("null");
-  const std::vector<std::string> before = Sandbox::Listing(out);
+  const std::vector<std::string> before = Listing(out);
   for (const std::string& name : names) {
     const Outcome outcome = Run({"--out", out + "/" + name, "--main", mainHex, "--product", "T"});
     EXPECT_EQ(outcome.status, 2) << name;
     EXPECT_EQ(outcome.err.rfind("tessary-pack: --out: ", 0), 0u) << outcome.err;
-    EXPECT_EQ(Sandbox::Listing(out), before) << name;
+    EXPECT_EQ(Listing(out), before) << name;
   }
   EXPECT_TRUE(std::filesystem::is_fifo(out + "/fifo"));
   EXPECT_EQ(ReadBytes(out + "/read-only"), Pattern(50, 3));
@@ -319,7 +319,7 @@ TEST_F(PackCommandTest, RefusesAnOutputThatIsAnInput) {
       {{"--out", bootHex, "--boot", bootHex}, "--boot"},
       {{"--out", sound, "--sound", sound}, "--sound"},
   };
-  const std::vector<std::string> before = Sandbox::Listing(sandbox.Root());
+  const std::vector<std::string> before = Listing(sandbox.Root());
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--main", mainHex, "--product", "T"});
@@ -334,7 +334,7 @@ TEST_F(PackCommandTest, RefusesAnOutputThatIsAnInput) {
     EXPECT_EQ(ReadBytes(base), executable);
     EXPECT_EQ(ReadBytes(baseCopy), executable);
     EXPECT_EQ(ReadBytes(sound), package::BuiltInAlertSound());
-    EXPECT_EQ(Sandbox::Listing(sandbox.Root()), before);
+    EXPECT_EQ(Listing(sandbox.Root()), before);
   }
 }
 
@@ -349,7 +349,7 @@ TEST_F(PackCommandTest, BootArchivesOutsideTheirRangeAreRefused) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.err.rfind("tessary-pack: --boot: ", 0), 0u) << outcome.err;
     EXPECT_NE(outcome.err.find("must be 8193..10240 bytes"), std::string::npos) << outcome.err;
-    EXPECT_EQ(Sandbox::Listing(sandbox.Path("out")), std::vector<std::string>{});
+    EXPECT_EQ(Listing(sandbox.Path("out")), std::vector<std::string>{});
   }
 }
 

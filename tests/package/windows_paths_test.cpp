@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "platform/exceptions.h"
-#include "tests/package/package_sandbox.h"
+#include "tests/package/package_samples.h"
 
 namespace package_test {
 namespace {
 
 TEST(LocalPath, MapsDriveCAndKeepsBareNames) {
-  const Sandbox sandbox;
+  const TempFolder sandbox{TempFolder::Sandbox};
   struct Case {
     const char* windowsName;
     std::string expected;
@@ -33,14 +33,14 @@ TEST(LocalPath, MapsDriveCAndKeepsBareNames) {
 }
 
 TEST(DriveCFolder, CreatedPrivateWhenMissing) {
-  const Sandbox sandbox;
+  const TempFolder sandbox{TempFolder::Sandbox};
   EXPECT_EQ(platform::DriveCFolder(), sandbox.DriveC());
   EXPECT_EQ(Mode(sandbox.DriveC()), 0700);
   EXPECT_TRUE(std::filesystem::is_directory(sandbox.DriveC()));
 }
 
 TEST(DriveCFolder, FallsBackToTheRuntimeFolder) {
-  const Sandbox sandbox;
+  const TempFolder sandbox{TempFolder::Sandbox};
   const char* saved = std::getenv("XDG_RUNTIME_DIR");
   const std::string previous = saved ? saved : "";
   ::unsetenv("TESSARY_DRIVE_C");
@@ -57,28 +57,28 @@ TEST(DriveCFolder, FallsBackToTheRuntimeFolder) {
 TEST(DriveCFolder, RefusesFoldersItCannotTrust) {
   struct Case {
     const char* name;
-    bool (*plant)(const Sandbox&);  // false when this system cannot set the case up
+    bool (*plant)(const TempFolder&);  // false when this system cannot set the case up
   };
   const std::vector<Case> cases = {
       {"symlink to a folder",
-       [](const Sandbox& s) {
+       [](const TempFolder& s) {
          std::filesystem::create_directory(s.Path("real"));
          std::filesystem::create_directory_symlink(s.Path("real"), s.DriveC());
          return true;
        }},
       {"regular file",
-       [](const Sandbox& s) {
+       [](const TempFolder& s) {
          WriteBytes(s.DriveC(), Pattern(1, 0));
          return true;
        }},
       {"owned by someone else",
-       [](const Sandbox& s) {
+       [](const TempFolder& s) {
          std::filesystem::create_directory(s.DriveC());
          return ::chown(s.DriveC().c_str(), ::geteuid() + 1, static_cast<gid_t>(-1)) == 0;
        }},
   };
   for (const Case& c : cases) {
-    const Sandbox sandbox;
+    const TempFolder sandbox{TempFolder::Sandbox};
     if (!c.plant(sandbox)) continue;
     EXPECT_THROW(platform::DriveCFolder(), platform::EInOutError) << c.name;
     EXPECT_THROW(platform::LocalPath("c:\\x"), platform::EInOutError) << c.name;

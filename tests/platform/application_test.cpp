@@ -11,11 +11,12 @@
 #include "platform/timer.h"
 #include "platform/virtual/recorded_sound.h"
 #include "platform/virtual/virtual_event_loop.h"
+#include "tests/support/time_constants.h"
 
 namespace platform {
 namespace {
 
-constexpr VirtualEventLoop::Micros Second = 1'000'000;
+using testing_support::Second;
 
 struct Program {
   VirtualEventLoop loop;

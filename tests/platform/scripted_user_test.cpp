@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "platform/virtual/recorded_sound.h"
+#include "tests/support/time_constants.h"
 
 namespace platform {
 namespace {
 
-constexpr VirtualEventLoop::Micros Second = 1'000'000;
+using testing_support::Second;
 
 // A main window with a log and a Quit button, and the user in front of it.
 struct Desk {

@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 
 #include "platform/application.h"
 #include "platform/exceptions.h"
 #include "platform/virtual/recorded_sound.h"
 #include "platform/virtual/virtual_event_loop.h"
+#include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {
@@ -183,14 +181,10 @@ TEST(Image, RefusesAPictureWhosePixelsDoNotFillIt) {
 
 class MediaPlayerTest : public ::testing::Test {
  protected:
-  void SetUp() override { std::ofstream(wav_, std::ios::binary) << "RIFF....WAVE"; }
-  void TearDown() override { std::filesystem::remove(wav_); }
+  void SetUp() override { folder.Write("alert.wav", "RIFF....WAVE"); }
 
-  // Tests run in parallel processes: every one writes its own file.
-  const std::string wav_ =
-      (std::filesystem::temp_directory_path() /
-       ("media_player_test_" + std::to_string(std::random_device()()) + ".wav"))
-          .string();
+  testing_support::TempFolder folder;
+  const std::string wav_ = folder.Path("alert.wav");
 };
 
 TEST_F(MediaPlayerTest, PlaysAnOpenedFileAndStopsOnClose) {

@@ -90,7 +90,8 @@ TEST_F(UtilityCommandLine, TheBareExecutableSaysSoBeforeAnyPort) {
 
 TEST_F(UtilityCommandLine, APackagedUtilityWithoutADisplaySaysSo) {
   StartModem(1, {});
-  const Completed run = RunToEnd({PackMainOnly(GenerateIntelHex(0x10000, 1000, 5))}, NoDisplay());
+  const Completed run =
+      RunToEnd({PackMainOnly(IntelHex(RandomBytes(1000, 5), 0x10000))}, NoDisplay());
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.errors.find("no display"), std::string::npos) << run.errors;
   EXPECT_EQ(SentTo(1), "");
@@ -101,7 +102,7 @@ TEST_F(UtilityCommandLine, APackagedUtilityWithoutADisplaySaysSo) {
 TEST_F(UtilityCommandLine, AFailedUpgradeIsStatusOneAndTheLogFileTellsAll) {
   StartModem(2, {"--programming", "refuse"});
   const std::string logFile = (dir_ / "run.log").string();
-  StartUtility(PackMainOnly(GenerateIntelHex(0x10000, 8000, 5)), {"--log", logFile});
+  StartUtility(PackMainOnly(IntelHex(RandomBytes(8000, 5), 0x10000)), {"--log", logFile});
   ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
   PressKeys("alt+f");
   ASSERT_TRUE(WaitForLine("Complete.", seconds(60))) << Diagnostics();
@@ -124,7 +125,7 @@ TEST_F(UtilityCommandLine, AFailedUpgradeIsStatusOneAndTheLogFileTellsAll) {
 TEST_F(UtilityCommandLine, AModemThePackageRefusesIsStatusThree) {
   // Approved for US/Canada and Japan; the modem is German.
   StartModem(2, {"--country", "16"});
-  StartUtility(PackMainOnly(GenerateIntelHex(0x10000, 1000, 5), {"--country", "1"}));
+  StartUtility(PackMainOnly(IntelHex(RandomBytes(1000, 5), 0x10000), {"--country", "1"}));
   ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
   PressKeys("alt+f");
   ASSERT_TRUE(WaitForError("Incorrect flash utility for modem.", seconds(60))) << Diagnostics();
@@ -136,7 +137,7 @@ TEST_F(UtilityCommandLine, AModemThePackageRefusesIsStatusThree) {
 // files gone, status 5.
 TEST_F(UtilityCommandLine, TwoSignalsDuringTheTransferInterruptIt) {
   StartModem(2, {});
-  StartUtility(PackMainOnly(GenerateIntelHex(0x10000, 40'000, 5)));
+  StartUtility(PackMainOnly(IntelHex(RandomBytes(40'000, 5), 0x10000)));
   ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
   PressKeys("alt+f");
   ASSERT_TRUE(WaitForLine("Programming FLASHROM on COM2.", seconds(60))) << Diagnostics();

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "child_process.h"
-#include "folder_listing.h"
 #include "platform/exceptions.h"
 #include "platform/posix/pseudo_terminal.h"
+#include "tests/support/temp_folder.h"
 #include "tools/tessary-modem-sim/line_pacer.h"
 #include "tools/tessary-modem-sim/pty_modem_server.h"
 #include "tools/tessary-modem-sim/sim_options.h"
@@ -175,9 +175,8 @@ TEST(LinePacer, AQuietSpellEarnsNoMoreThanAFifoFull) {
 // still serving stays as it was, and this simulator does not start. At its end a simulator
 // removes its own link only.
 TEST(ModemSimLink, ReplacesOnlyAStaleSymlink) {
-  const fs::path dir = fs::temp_directory_path() / ("modem_sim_link_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directory(dir);
+  const testing_support::TempFolder folder;
+  const fs::path dir = folder.Root();
   const platform::PseudoTerminal serving;  // the terminal of another simulator
   std::ofstream(dir / "file") << "someone's file";
   fs::create_directory(dir / "folder");
@@ -191,7 +190,8 @@ TEST(ModemSimLink, ReplacesOnlyAStaleSymlink) {
   for (const std::string name : {"file", "folder", "live"}) {
     EXPECT_THROW(tessary_modem_sim::PtyModemServer{optionsFor(name)}, platform::Exception) << name;
   }
-  EXPECT_EQ(Listing(dir), (std::vector<std::string>{"file", "folder", "live", "stale"}));
+  EXPECT_EQ(testing_support::Listing(folder.Root()),
+            (std::vector<std::string>{"file", "folder", "live", "stale"}));
   std::ifstream file(dir / "file");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "someone's file");
   EXPECT_EQ(fs::read_symlink(dir / "live"), serving.SlavePath());
@@ -209,7 +209,6 @@ TEST(ModemSimLink, ReplacesOnlyAStaleSymlink) {
     fs::create_symlink(serving.SlavePath(), dir / "taken");
   }
   EXPECT_EQ(fs::read_symlink(dir / "taken"), serving.SlavePath());
-  fs::remove_all(dir);
 }
 
 // The served modem, through its link, as a program opening and closing the port sees it.

@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "child_process.h"
-#include "intel_hex_writer.h"
+#include "tests/support/intel_hex_writer.h"
+#include "tests/support/sample_data.h"
 
 // Whole upgrades in real time: the packaged utility on a virtual X display, simulated modems on
 // pseudo-terminals, the user's keys pressed from outside.
@@ -25,6 +26,8 @@ namespace realtime {
 
 namespace fs = std::filesystem;
 using std::chrono::seconds;
+using testing_support::IntelHex;
+using testing_support::RandomBytes;
 
 inline const std::string kWindowTitle = "Orvell Tessary Software Upgrade";
 // The summary of a discovery that found one modem.

@@ -19,7 +19,7 @@ class VanishedDevice : public RealTimeUpgrade, public ::testing::WithParamInterf
 // The modem vanishes as an unplugged adapter does: the transfer is reported as incomplete,
 // whether it was running or had not sent a byte yet, and the upgrade still ends.
 TEST_P(VanishedDevice, EndsTheTransferWithAnErrorAndTheUpgradeWithComplete) {
-  const std::string mainHex = GenerateIntelHex(0x10000, 12'000, 9);
+  const std::string mainHex = IntelHex(RandomBytes(12'000, 9), 0x10000);
   StartModem(2, {"--drop-line-after", GetParam().dropAfter});
   StartUtility(PackMainOnly(mainHex));
 

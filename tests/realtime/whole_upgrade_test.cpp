@@ -20,7 +20,7 @@ class MainOnlyUpgrade : public RealTimeUpgrade, public ::testing::WithParamInter
 
 // Discovery, then FLASH! upgrades the one modem of the product on COM2.
 TEST_P(MainOnlyUpgrade, DeliversTheImageAndLogsEveryStep) {
-  const std::string mainHex = GenerateIntelHex(0x10000, 12'000, 5);
+  const std::string mainHex = IntelHex(RandomBytes(12'000, 5), 0x10000);
   for (const auto& [com, options] : GetParam().modems)
     StartModem(com, options);
   StartUtility(PackMainOnly(mainHex));

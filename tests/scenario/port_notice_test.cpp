@@ -10,8 +10,9 @@
 #include "platform/virtual/scripted_user.h"
 #include "platform/virtual/virtual_event_loop.h"
 #include "sim/simulated_ports.h"
-#include "tests/realtime/intel_hex_writer.h"
 #include "tests/scenario/upgrade_rig.h"
+#include "tests/support/intel_hex_writer.h"
+#include "tests/support/sample_data.h"
 
 // What the window says of the devices behind COM1..COM4 beyond the specified rows and log.
 namespace scenario {
@@ -50,9 +51,10 @@ platform::ComMap Mapping() {
 class PortNotice : public ::testing::Test {
  protected:
   PortNotice()
-      : utility({.mainHex = realtime::GenerateIntelHex(0x10000, 2000, 3),
-                 .trailerOptions = {"--product", "Tessary 336", "--main-model", "xx518200",
-                                    "--country", "0"}}),
+      : utility(
+            {.mainHex = testing_support::IntelHex(testing_support::RandomBytes(2000, 3), 0x10000),
+             .trailerOptions = {"--product", "Tessary 336", "--main-model", "xx518200", "--country",
+                                "0"}}),
         program(loop, refusing, sound, {utility.File()}, &mirror,
                 {.record = &record, .comMap = Mapping()}),
         user(loop, program.App()) {

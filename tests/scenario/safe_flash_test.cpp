@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "app/flash_guard.h"
-#include "tests/realtime/intel_hex_writer.h"
 #include "tests/scenario/upgrade_rig.h"
+#include "tests/support/intel_hex_writer.h"
+#include "tests/support/sample_data.h"
 
 // Nothing but the user's explicit choice may break a flash: a request to close the window is
 // asked about, stop signals are held, and only a confirmed close or a second signal ends it.
@@ -17,7 +18,8 @@ using platform::StopSignal;
 
 constexpr platform::VirtualEventLoop::Micros Second = 1'000'000;
 // Long enough on the line (some seconds) for the user to act in the middle of it.
-const std::string MainHex = realtime::GenerateIntelHex(0x10000, 20'000, 11);
+const std::string MainHex =
+    testing_support::IntelHex(testing_support::RandomBytes(20'000, 11), 0x10000);
 const std::string FlashPrompt =
     "Press the FLASH! button to begin flashing the currently selected modem.";
 const std::string TransferRunning = "Programming FLASHROM on COM2.";

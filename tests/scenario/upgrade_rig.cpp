@@ -11,12 +11,12 @@ PackagedUtility::PackagedUtility(const PackageRecipe& recipe)
     : file_(sandbox.Path("tessary-flash")) {
   const std::string base = sandbox.Path("base");
   const std::string mainHex = sandbox.Path("main.hex");
-  package_test::WriteBytes(base, package_test::ToBytes("executable image"));
-  package_test::WriteBytes(mainHex, package_test::ToBytes(recipe.mainHex));
+  testing_support::WriteBytes(base, testing_support::ToBytes("executable image"));
+  testing_support::WriteBytes(mainHex, testing_support::ToBytes(recipe.mainHex));
   std::vector<std::string> args = {"--out", file_, "--base", base, "--main", mainHex};
   if (recipe.bootHex) {
     const std::string bootHex = sandbox.Path("boot.hex");
-    package_test::WriteBytes(bootHex, package_test::ToBytes(*recipe.bootHex));
+    testing_support::WriteBytes(bootHex, testing_support::ToBytes(*recipe.bootHex));
     args.insert(args.end(), {"--boot", bootHex});
   }
   args.insert(args.end(), recipe.trailerOptions.begin(), recipe.trailerOptions.end());
@@ -29,9 +29,9 @@ PackagedUtility::PackagedUtility(const PackageRecipe& recipe)
 
 std::vector<std::string> PackagedUtility::FilesLeft() const {
   std::vector<std::string> left;
-  for (const std::string& name : package_test::Sandbox::Listing(sandbox.Work()))
+  for (const std::string& name : testing_support::Listing(sandbox.Work()))
     left.push_back("work/" + name);
-  for (const std::string& name : package_test::Sandbox::Listing(sandbox.DriveC()))
+  for (const std::string& name : testing_support::Listing(sandbox.DriveC()))
     left.push_back("drive-c/" + name);
   return left;
 }

@@ -12,7 +12,7 @@
 #include "platform/virtual/virtual_event_loop.h"
 #include "platform/virtual/virtual_stop_signals.h"
 #include "sim/simulated_ports.h"
-#include "tests/package/package_sandbox.h"
+#include "tests/support/temp_folder.h"
 
 // Whole upgrades on the virtual backend: a utility packaged by the packager, run as the real
 // program with its real operations against simulated modems, a user clicking its window.
@@ -36,7 +36,7 @@ class PackagedUtility {
   // The files a run has left in the working directory and in drive C:.
   std::vector<std::string> FilesLeft() const;
 
-  package_test::Sandbox sandbox;
+  testing_support::TempFolder sandbox{testing_support::TempFolder::Sandbox};
 
  private:
   std::string file_;

@@ -1,32 +1,29 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "package/package_file.h"
-#include "tests/realtime/intel_hex_writer.h"
 #include "tests/scenario/upgrade_rig.h"
+#include "tests/support/intel_hex_writer.h"
+#include "tests/support/join.h"
+#include "tests/support/sample_data.h"
 
 namespace scenario {
 namespace {
 
 using Lines = std::vector<std::string>;
+using testing_support::IntelHex;
+using testing_support::Join;
+using testing_support::RandomBytes;
 
-const std::string MainHex = realtime::GenerateIntelHex(0x10000, 6000, 7);
+const std::string MainHex = IntelHex(RandomBytes(6000, 7), 0x10000);
 // Its archive must be 8193..10240 bytes long, as every boot archive.
-const std::string BootHex = realtime::GenerateIntelHex(0x0, 5000, 3);
+const std::string BootHex = IntelHex(RandomBytes(5000, 3));
 // Past the first records, well before the end of either image.
 constexpr std::size_t FaultAfterHexBytes = 3000;
-
-Lines Join(std::initializer_list<Lines> parts) {
-  Lines joined;
-  for (const Lines& part : parts)
-    joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
 
 std::string Com(int com) {
   return std::to_string(com) + ".";

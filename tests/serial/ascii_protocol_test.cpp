@@ -12,12 +12,16 @@
 #include "platform/com_port.h"
 #include "platform/virtual/virtual_event_loop.h"
 #include "sim/simulated_ports.h"
-#include "tests/serial/scripted_peer.h"
+#include "tests/support/scripted_peer.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/time_constants.h"
 
 namespace serial_test {
 namespace {
 
-constexpr sim::Micros Tick = 55'000;
+using testing_support::LineTime;
+using testing_support::ScriptedPeer;
+using testing_support::Tick;
 
 class AsciiProtocolTest : public ::testing::Test {
  protected:
@@ -26,15 +30,13 @@ class AsciiProtocolTest : public ::testing::Test {
     protocol.OnProtocolFinish = [this](std::int32_t) { ends.push_back({"finish", loop.Now()}); };
     protocol.OnProtocolError = [this](std::int32_t) { ends.push_back({"error", loop.Now()}); };
   }
-  ~AsciiProtocolTest() override { std::filesystem::remove(path); }
-
   // A HEX-like text with every byte value a file may hold, so that nothing is translated.
   std::string WriteFile(std::size_t size) {
     std::string bytes;
     for (std::size_t i = 0; i < size; ++i)
       bytes.push_back(static_cast<char>(i * 7 % 256));
     std::ofstream(path, std::ios::binary) << bytes;
-    protocol.SetFileMask(path.string());
+    protocol.SetFileMask(path);
     return bytes;
   }
   void RunFor(sim::Micros span) {
@@ -47,8 +49,8 @@ class AsciiProtocolTest : public ::testing::Test {
     sim::Micros at;
   };
 
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("ascii_protocol_test_" + std::to_string(::getpid()) + ".hex");
+  testing_support::TempFolder folder;
+  std::string path = folder.Path("image.hex");
   platform::VirtualEventLoop loop;
   ScriptedPeer peer;
   sim::SimulatedPorts ports{loop};

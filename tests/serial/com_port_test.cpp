@@ -8,12 +8,15 @@
 #include "platform/exceptions.h"
 #include "platform/virtual/virtual_event_loop.h"
 #include "sim/simulated_ports.h"
-#include "tests/serial/scripted_peer.h"
+#include "tests/support/scripted_peer.h"
+#include "tests/support/time_constants.h"
 
 namespace serial_test {
 namespace {
 
 using platform::ComPort;
+using testing_support::LineTime;
+using testing_support::ScriptedPeer;
 
 class ComPortTest : public ::testing::Test {
  protected:

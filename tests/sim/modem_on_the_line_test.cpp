@@ -6,7 +6,8 @@
 #include "platform/com_port.h"
 #include "platform/virtual/virtual_event_loop.h"
 #include "sim/simulated_ports.h"
-#include "tests/realtime/intel_hex_writer.h"
+#include "tests/support/intel_hex_writer.h"
+#include "tests/support/sample_data.h"
 
 namespace sim {
 namespace {
@@ -24,7 +25,8 @@ TEST(ModemOnTheLine, ProgressFillsThePortUntilItHoldsTheModemOff) {
     loop.RunUntil([] { return false; }, loop.Now() + span);
   };
 
-  const std::string image = realtime::GenerateIntelHex(0x10000, 8000, 3);
+  const std::string image =
+      testing_support::IntelHex(testing_support::RandomBytes(8000, 3), 0x10000);
   port.PutString("AT{A}\r");
   for (std::size_t sent = 0; sent < image.size();) {
     const std::size_t count = std::min(port.OutBuffFree(), image.size() - sent);

@@ -11,7 +11,7 @@
 
 #include "sim/line_peer.h"
 
-namespace serial_test {
+namespace testing_support {
 
 // A device on the far end of a virtual line that does what the test tells it, when it tells
 // it: send bytes, drop or raise CTS, drop the line. Plug it in after scripting it, so that the
@@ -62,9 +62,4 @@ class ScriptedPeer : public sim::LinePeer {
   std::vector<sim::Micros> receiveTimes_;
 };
 
-// Microseconds that n bytes take on the line, back to back.
-inline sim::Micros LineTime(std::int64_t bytes) {
-  return (bytes * 10'000'000 + 115199) / 115200;
-}
-
-}  // namespace serial_test
+}  // namespace testing_support
