@@ -15,30 +15,12 @@
 #include "platform/qt/qt_serial_device.h"
 #include "platform/serial_open_error.h"
 #include "qt_app_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder of the test's own.
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "serial_open_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  std::string Path() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
 
 // What the diagnosis says in a child process that runs as an ordinary user: the test's own
 // user, or "nobody" when the test runs as root.
@@ -83,15 +65,15 @@ class SerialOpenErrors : public QtAppTest {
 
   QtEventLoop loop;
   PseudoTerminal pty;
-  Folder folder;
+  const testing_support::TempFolder folder;
 };
 
 TEST_F(SerialOpenErrors, NameTheSystemsReason) {
-  std::ofstream(folder / "plain") << "not a tty";
-  fs::create_symlink(folder / "gone", folder / "dangling");
-  EXPECT_EQ(FaultOpening(folder / "missing"), SerialOpenFault::NoSuchDevice);
-  EXPECT_EQ(FaultOpening(folder / "dangling"), SerialOpenFault::NoSuchDevice);
-  EXPECT_EQ(FaultOpening(folder / "plain"), SerialOpenFault::NotATerminal);
+  std::ofstream(folder.Path("plain")) << "not a tty";
+  fs::create_symlink(folder.Path("gone"), folder.Path("dangling"));
+  EXPECT_EQ(FaultOpening(folder.Path("missing")), SerialOpenFault::NoSuchDevice);
+  EXPECT_EQ(FaultOpening(folder.Path("dangling")), SerialOpenFault::NoSuchDevice);
+  EXPECT_EQ(FaultOpening(folder.Path("plain")), SerialOpenFault::NotATerminal);
   QtSerialDevice first(loop, pty.SlavePath());
   EXPECT_EQ(FaultOpening(pty.SlavePath()), SerialOpenFault::Busy);
   EXPECT_EQ(SerialOpenError(DiagnoseSerialOpen(pty.SlavePath(), "")).Message(),
@@ -122,36 +104,37 @@ TEST_F(SerialOpenErrors, ALockFileOfALiveProcessNamesIt) {
   // The name Qt and the serial programs of old give a lock: the device without "/dev/".
   std::string lockName = pty.SlavePath().substr(5);
   std::replace(lockName.begin(), lockName.end(), '/', '_');
-  std::ofstream(folder / ("LCK.." + lockName)) << "     " << sleeper << "\nsleep\n";
-  for (int i = 0; i < 100 && DiagnoseSerialOpen(pty.SlavePath(), "", {folder.Path()}).lockHolder !=
+  std::ofstream(folder.Path("LCK.." + lockName)) << "     " << sleeper << "\nsleep\n";
+  for (int i = 0; i < 100 && DiagnoseSerialOpen(pty.SlavePath(), "", {folder.Root()}).lockHolder !=
                                  "sleep (process " + std::to_string(sleeper) + ")";
        ++i) {
     usleep(10'000);  // until the child has become sleep
   }
-  const SerialOpenProblem problem = DiagnoseSerialOpen(pty.SlavePath(), "", {folder.Path()});
+  const SerialOpenProblem problem = DiagnoseSerialOpen(pty.SlavePath(), "", {folder.Root()});
   EXPECT_EQ(problem.fault, SerialOpenFault::Busy);
   EXPECT_EQ(problem.lockHolder, "sleep (process " + std::to_string(sleeper) + ")");
 
   kill(sleeper, SIGKILL);
   waitpid(sleeper, nullptr, 0);
   // A lock left by a process that has gone is stale: the device is free.
-  EXPECT_NE(DiagnoseSerialOpen(pty.SlavePath(), "", {folder.Path()}).fault, SerialOpenFault::Busy);
+  EXPECT_NE(DiagnoseSerialOpen(pty.SlavePath(), "", {folder.Root()}).fault, SerialOpenFault::Busy);
 }
 
 TEST(SerialByIdNames, MapEachDeviceToItsFirstLink) {
-  Folder devices;
-  Folder byId;
-  std::ofstream(devices / "ttyUSB0");
-  std::ofstream(devices / "ttyUSB1");
-  fs::create_symlink(devices / "ttyUSB0", byId / "usb-B-port0");
-  fs::create_symlink(devices / "ttyUSB0", byId / "usb-A-port0");
-  fs::create_symlink(devices / "ttyUSB1", byId / "usb-C-port0");
-  fs::create_symlink(devices / "unplugged", byId / "usb-D-port0");
-  const auto names = ReadByIdNames(byId.Path());
-  EXPECT_EQ(names, (std::map<std::string, std::string>{
-                       {fs::canonical(devices / "ttyUSB0").string(), byId / "usb-A-port0"},
-                       {fs::canonical(devices / "ttyUSB1").string(), byId / "usb-C-port0"}}));
-  EXPECT_TRUE(ReadByIdNames(byId / "absent").empty());
+  const testing_support::TempFolder devices;
+  const testing_support::TempFolder byId;
+  std::ofstream(devices.Path("ttyUSB0"));
+  std::ofstream(devices.Path("ttyUSB1"));
+  fs::create_symlink(devices.Path("ttyUSB0"), byId.Path("usb-B-port0"));
+  fs::create_symlink(devices.Path("ttyUSB0"), byId.Path("usb-A-port0"));
+  fs::create_symlink(devices.Path("ttyUSB1"), byId.Path("usb-C-port0"));
+  fs::create_symlink(devices.Path("unplugged"), byId.Path("usb-D-port0"));
+  const auto names = ReadByIdNames(byId.Root());
+  EXPECT_EQ(names,
+            (std::map<std::string, std::string>{
+                {fs::canonical(devices.Path("ttyUSB0")).string(), byId.Path("usb-A-port0")},
+                {fs::canonical(devices.Path("ttyUSB1")).string(), byId.Path("usb-C-port0")}}));
+  EXPECT_TRUE(ReadByIdNames(byId.Path("absent")).empty());
 }
 
 }  // namespace
