@@ -18,15 +18,18 @@ class Exception : public std::exception {
 };
 
 // A failed file or device operation, carrying the system's error code (2 file not found,
-// 5 access denied, 100 read beyond end of file, 101 disk write error, ...).
+// 5 access denied, 100 read beyond end of file, 101 disk write error, ...) and, where known,
+// the file it concerns; the message, as the program shows it, does not name the file.
 class EInOutError : public Exception {
  public:
-  EInOutError(int errorCode, std::string message)
-      : Exception(std::move(message)), errorCode_(errorCode) {}
+  EInOutError(int errorCode, std::string message, std::string path = {})
+      : Exception(std::move(message)), errorCode_(errorCode), path_(std::move(path)) {}
   int ErrorCode() const { return errorCode_; }
+  const std::string& Path() const { return path_; }
 
  private:
   int errorCode_;
+  std::string path_;
 };
 
 // A value left its declared range in checked arithmetic.

@@ -17,10 +17,10 @@ inline constexpr int kErrorInvalidName = 123;
 // What was being done when errno was set; it decides how an ambiguous errno reads.
 enum class FileOperation { Open, Read, Write, Seek, Close, Inquire };
 
-// Raises EInOutError with the Windows code and message for errnoValue.
+// Raises EInOutError with the Windows code and message for errnoValue, about path.
 [[noreturn]] void RaiseFileError(int errnoValue, FileOperation operation, const std::string& path);
-// Raises EInOutError with a Windows code directly.
-[[noreturn]] void RaiseFileError(int windowsCode);
+// Raises EInOutError with a Windows code directly, about path when given.
+[[noreturn]] void RaiseFileError(int windowsCode, const std::string& path = {});
 
 // A name the system would silently cut (an embedded NUL) names some other file: raises 123.
 void RequireValidPathName(const std::string& path);

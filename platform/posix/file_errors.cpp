@@ -88,18 +88,18 @@ int WindowsCodeFor(int errnoValue, FileOperation operation, const std::string& p
 void RaiseFileError(int errnoValue, FileOperation operation, const std::string& path) {
   const int code = WindowsCodeFor(errnoValue, operation, path);
   if (code >= kUnmappedErrorBase) {
-    throw EInOutError(code,
-                      MessageFor(code) + " (" + std::generic_category().message(errnoValue) + ")");
+    throw EInOutError(
+        code, MessageFor(code) + " (" + std::generic_category().message(errnoValue) + ")", path);
   }
-  RaiseFileError(code);
+  RaiseFileError(code, path);
 }
 
-void RaiseFileError(int windowsCode) {
-  throw EInOutError(windowsCode, MessageFor(windowsCode));
+void RaiseFileError(int windowsCode, const std::string& path) {
+  throw EInOutError(windowsCode, MessageFor(windowsCode), path);
 }
 
 void RequireValidPathName(const std::string& path) {
-  if (path.find('\0') != std::string::npos) RaiseFileError(kErrorInvalidName);
+  if (path.find('\0') != std::string::npos) RaiseFileError(kErrorInvalidName, path);
 }
 
 }  // namespace platform

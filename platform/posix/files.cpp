@@ -33,7 +33,7 @@ File File::OpenRegular(const std::string& path, int accessFlags) {
   File file(fd, path);
   struct stat info {};
   if (::fstat(fd, &info) != 0) RaiseFileError(errno, FileOperation::Open, path);
-  if (!S_ISREG(info.st_mode)) RaiseFileError(kErrorAccessDenied);
+  if (!S_ISREG(info.st_mode)) RaiseFileError(kErrorAccessDenied, path);
   return file;
 }
 
@@ -55,7 +55,7 @@ File File::CreateOutput(const std::string& path) {
     // Removing a device or a FIFO would harm others; a read-only file Windows keeps.
     case ExistingOutput::NotAFile:
     case ExistingOutput::ReadOnly:
-      RaiseFileError(kErrorAccessDenied);
+      RaiseFileError(kErrorAccessDenied, path);
   }
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) RaiseFileError(errno, FileOperation::Open, path);

@@ -106,9 +106,9 @@ void RequireReplaceable(const std::string& path) {
     case ExistingOutput::Replaceable:
       return;
     case ExistingOutput::NotAFile:
-      throw EInOutError(kErrorAccessDenied, path + " exists and is not a regular file");
+      throw EInOutError(kErrorAccessDenied, path + " exists and is not a regular file", path);
     case ExistingOutput::ReadOnly:
-      throw EInOutError(kErrorAccessDenied, path + " is read-only");
+      throw EInOutError(kErrorAccessDenied, path + " is read-only", path);
   }
 }
 
@@ -124,7 +124,7 @@ PendingFile::PendingFile(std::string target) : target_(std::move(target)) {
     } catch (const EInOutError& error) {
       // The system's word alone would not tell which file could not be made.
       throw EInOutError(error.ErrorCode(),
-                        "cannot write beside " + target_ + ": " + error.Message());
+                        "cannot write beside " + target_ + ": " + error.Message(), target_);
     }
   }
   ::close(fd);
