@@ -1,5 +1,6 @@
 #include "package/intel_hex.h"
 
+#include <cstdio>
 #include <numeric>
 
 #include "platform/files.h"
@@ -21,13 +22,31 @@ bool IsLineEnd(std::uint8_t c) {
   return c == '\r' || c == '\n';
 }
 
+std::string Hex(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X", value);
+  return text;
+}
+
+// A character as a message can show it: printable ones quoted, others by their code.
+std::string Shown(std::uint8_t c) {
+  if (c >= 0x20 && c < 0x7F) return "'" + std::string(1, static_cast<char>(c)) + "'";
+  return "byte 0x" + Hex(c);
+}
+
 }  // namespace
 
 void IntelHexChecker::Feed(std::span<const std::uint8_t> bytes) {
   for (const std::uint8_t c : bytes) {
     if (state_ == State::Broken) return;
     Accept(c);
+    if (c == '\n') ++line_;
   }
+}
+
+void IntelHexChecker::Fail(std::string reason) {
+  fault_ = IntelHexFault{line_, std::move(reason)};
+  state_ = State::Broken;
 }
 
 void IntelHexChecker::Accept(std::uint8_t c) {
@@ -38,7 +57,7 @@ void IntelHexChecker::Accept(std::uint8_t c) {
         recordBytes_ = 0;
         highNibble_ = true;
       } else if (!IsLineEnd(c)) {
-        state_ = State::Broken;
+        Fail("syntax: a record begins with ':', not " + Shown(c));
       }
       return;
     case State::InRecord: {
@@ -47,9 +66,9 @@ void IntelHexChecker::Accept(std::uint8_t c) {
         return;
       }
       const int digit = HexDigit(c);
-      if (digit < 0 || (highNibble_ && recordBytes_ == MaxRecordBytes)) {
-        state_ = State::Broken;
-        return;
+      if (digit < 0) return Fail("syntax: " + Shown(c) + " is not a hex digit");
+      if (highNibble_ && recordBytes_ == MaxRecordBytes) {
+        return Fail("syntax: longer than a record of 255 data bytes");
       }
       if (highNibble_) {
         record_[recordBytes_] = static_cast<std::uint8_t>(digit << 4);
@@ -60,7 +79,7 @@ void IntelHexChecker::Accept(std::uint8_t c) {
       return;
     }
     case State::AfterEnd:
-      if (!IsLineEnd(c)) state_ = State::Broken;
+      if (!IsLineEnd(c)) Fail("end record: " + Shown(c) + " after the end record");
       return;
     case State::Broken:
       return;
@@ -69,30 +88,50 @@ void IntelHexChecker::Accept(std::uint8_t c) {
 
 void IntelHexChecker::EndRecord() {
   const std::span<const std::uint8_t> record(record_.data(), recordBytes_);
-  const bool complete = highNibble_ && record.size() >= 5 && record.size() == 5u + record[0];
-  const auto sum = std::accumulate(record.begin(), record.end(), 0u);
-  if (!complete || sum % 256 != 0 || record[3] > LastKnownType) {
-    state_ = State::Broken;
-  } else if (record[3] == EndOfFileType) {
-    state_ = record[0] == 0 ? State::AfterEnd : State::Broken;
-  } else {
+  if (!highNibble_) return Fail("syntax: an odd number of hex digits");
+  if (record.size() < 5) {
+    return Fail("syntax: " + std::to_string(record.size()) +
+                " bytes, fewer than a record's length, address, type and checksum");
+  }
+  if (record.size() != 5u + record[0]) {
+    return Fail("syntax: the length byte says " + std::to_string(record[0]) +
+                " data bytes, the record holds " + std::to_string(record.size() - 5));
+  }
+  const unsigned sum = std::accumulate(record.begin(), record.end() - 1, 0u) % 256;
+  const unsigned expected = (256 - sum) % 256;
+  if (record.back() != expected) {
+    return Fail("checksum: " + Hex(record.back()) + " where the record needs " + Hex(expected));
+  }
+  if (record[3] > LastKnownType) {
+    return Fail("record type: " + Hex(record[3]) + " is none of 00..05");
+  }
+  if (record[3] != EndOfFileType) {
     state_ = State::BetweenRecords;
+  } else if (record[0] != 0) {
+    Fail("end record: it carries " + std::to_string(record[0]) + " data bytes");
+  } else {
+    state_ = State::AfterEnd;
   }
 }
 
-bool IntelHexChecker::WellFormed() {
+std::optional<IntelHexFault> IntelHexChecker::Finish() {
   if (state_ == State::InRecord) EndRecord();  // the last line may lack its line end
-  return state_ == State::AfterEnd;
+  if (state_ == State::BetweenRecords) Fail("end record: missing (:00000001FF)");
+  return fault_;
 }
 
-bool IsWellFormedIntelHexFile(const std::string& path) {
+std::optional<IntelHexFault> FindIntelHexFault(const std::string& path) {
   platform::File file = platform::File::OpenInput(path);
   IntelHexChecker checker;
   std::array<std::uint8_t, 4096> block{};
   while (const std::size_t got = file.Read(block)) {
     checker.Feed(std::span(block).first(got));
   }
-  return checker.WellFormed();
+  return checker.Finish();
+}
+
+bool IsWellFormedIntelHexFile(const std::string& path) {
+  return !FindIntelHexFault(path);
 }
 
 }  // namespace package
