@@ -1,0 +1,76 @@
+#include "tools/cli/tool_cli.h"
+
+#include <memory>
+#include <vector>
+
+namespace tool_cli {
+namespace {
+
+class HelpFormatter : public CLI::Formatter {
+ public:
+  explicit HelpFormatter(std::string usage) : usage_(std::move(usage)) { column_width(26); }
+
+  std::string make_help(const CLI::App* app, std::string name,
+                        CLI::AppFormatMode mode) const override {
+    if (app->get_parent() != nullptr || mode == CLI::AppFormatMode::Sub) {
+      return CLI::Formatter::make_help(app, std::move(name), mode);
+    }
+    return usage_ + "\n" + make_description(app) + make_positionals(app) + make_groups(app, mode) +
+           make_subcommands(app, mode) + "\n" + make_footer(app);
+  }
+
+ private:
+  std::string usage_;
+};
+
+}  // namespace
+
+std::string_view Version() {
+  return TESSARY_VERSION;
+}
+
+void ReportUsageError(std::string_view program, std::string_view message, std::ostream& err) {
+  err << program << ": " << message << "\nRun '" << program << " --help' for more.\n";
+}
+
+void SetUsage(CLI::App& cli, std::string usage) {
+  cli.formatter(std::make_shared<HelpFormatter>(std::move(usage)));
+}
+
+std::string FileErrorText(const platform::EInOutError& error) {
+  const std::string& path = error.Path();
+  if (path.empty() || error.Message().find(path) != std::string::npos) return error.Message();
+  return error.Message() + ": " + path;
+}
+
+int Run(CLI::App& cli, std::span<const std::string> args, std::ostream& out, std::ostream& err,
+        const std::function<int()>& work) {
+  const std::string program = cli.get_name();
+  cli.set_version_flag("--version", program + " " + std::string(Version()),
+                       "Print the version and exit");
+  // CLI11 takes the words last first.
+  std::vector<std::string> words(args.rbegin(), args.rend());
+  try {
+    cli.parse(words);
+  } catch (const CLI::CallForHelp&) {
+    out << cli.help();
+    return ExitOk;
+  } catch (const CLI::CallForVersion& version) {
+    out << version.what() << '\n';
+    return ExitOk;
+  } catch (const CLI::ParseError& error) {
+    ReportUsageError(program, error.what(), err);
+    return ExitUsage;
+  }
+  try {
+    return work();
+  } catch (const UsageError& error) {
+    ReportUsageError(program, error.what(), err);
+    return ExitUsage;
+  } catch (const std::exception& error) {
+    err << program << ": " << error.what() << '\n';
+    return ExitFailure;
+  }
+}
+
+}  // namespace tool_cli
