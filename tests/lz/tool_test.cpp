@@ -33,11 +33,11 @@ struct ToolRun {
 class LZTool : public ::testing::Test {
  protected:
   ToolRun Tool(std::vector<std::string> arguments, const std::string& answers = "",
-               bool interactive = false) {
+               bool interactive = false, bool showProgress = true) {
     std::istringstream in(answers);
     std::ostringstream out;
     std::ostringstream err;
-    const int status = RunTool(arguments, {in, out, err, interactive});
+    const int status = RunTool(arguments, {in, out, err, interactive, showProgress});
     return {status, out.str(), err.str()};
   }
   std::string Text(const std::string& name) const {
@@ -111,22 +111,24 @@ class SignalOnWrite : public std::streambuf {
 };
 
 TEST_F(LZTool, WrongUsageExitsWithTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {},
-      {"squeeze", "a"},
-      {"compress"},
-      {"compress", "a", "b", "c"},
-      {"info", "a", "b"},
-      {"--fast", "compress", "a"},
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
   };
-  for (const auto& arguments : cases) {
-    const ToolRun run = Tool(arguments);
+  const std::vector<Case> cases = {
+      {{}, "no command given (compress, expand or info)"},
+      {{"squeeze", "a"}, "unknown command \"squeeze\" (compress, expand or info)"},
+      {{"compress"}, "IN is required"},
+      {{"compress", "a", "b", "c"}, "The following argument was not expected: c"},
+      {{"info", "a", "b"}, "The following argument was not expected: b"},
+      {{"--fast", "compress", "a"}, "The following argument was not expected: --fast"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = Tool(c.arguments);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("--help"), std::string::npos);
+    EXPECT_EQ(run.err, "tessary-lz: " + c.message + "\nRun 'tessary-lz --help' for more.\n");
+    EXPECT_EQ(run.out, "");
   }
-  const ToolRun help = Tool({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage: tessary-lz"), std::string::npos);
 }
 
 TEST_F(LZTool, CompressesExpandsAndDescribes) {
@@ -150,11 +152,44 @@ TEST_F(LZTool, CompressesExpandsAndDescribes) {
   EXPECT_EQ(ReadBytes(folder_.Path("copy.hex")), hex);
 }
 
-TEST_F(LZTool, SmallInputsShowNoBar) {
+// A bar only for inputs of more than one block, and only on a terminal.
+TEST_F(LZTool, NoBarForSmallInputsOrWhereNobodyWatches) {
   folder_.Write("small", "small");
-  const ToolRun run = Tool({"compress", folder_.Path("small"), folder_.Path("small.z")});
+  ToolRun run = Tool({"compress", folder_.Path("small"), folder_.Path("small.z")});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
+  folder_.Write("big", testing_support::IntelHexText(100000, 9));
+  run = Tool({"compress", folder_.Path("big"), folder_.Path("big.z")}, "", false, false);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+}
+
+// A failure names the file it is about, the output included, never the file in the making.
+TEST_F(LZTool, FailuresNameTheirFile) {
+  folder_.Write("in", "contents");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const std::string missing = folder_.Path("missing");
+  const std::string noFolder = folder_.Path("no-folder/out");
+  const std::vector<Case> cases = {
+      {{"compress", missing}, "compress " + missing + ": File not found: " + missing},
+      {{"info", missing}, "info " + missing + ": File not found: " + missing},
+      {{"compress", folder_.Path("in"), noFolder},
+       "compress " + folder_.Path("in") + ": cannot write beside " + noFolder + ": Path not found"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = Tool(c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tessary-lz: " + c.message + "\n");
+  }
+  {
+    const FileSizeLimit full(5);
+    const ToolRun run = Tool({"compress", folder_.Path("in"), folder_.Path("out")});
+    EXPECT_EQ(run.err, "tessary-lz: compress " + folder_.Path("in") +
+                           ": Disk write error: " + folder_.Path("out") + "\n");
+  }
 }
 
 TEST_F(LZTool, ErrorsExitWithOneAndTheirMessage) {
@@ -205,7 +240,7 @@ TEST_F(LZTool, EmptyFileNamesAreWrongUsage) {
   for (const auto& arguments : cases) {
     const ToolRun run = Tool(arguments);
     EXPECT_EQ(run.status, 2) << arguments[0];
-    EXPECT_NE(run.err.find("empty file name for " + arguments[0]), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(": an empty file name\n"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
 }
@@ -269,7 +304,7 @@ TEST_F(LZTool, InterruptedLeavesNothingBehind) {
             std::ostream err(&interrupt);
             std::istringstream in;
             std::ostringstream out;
-            RunTool({"--yes", command, input, folder_.Path("out")}, {in, out, err, false});
+            RunTool({"--yes", command, input, folder_.Path("out")}, {in, out, err, false, true});
           },
           ::testing::KilledBySignal(SIGINT), "");
       std::vector<std::string> expected = {"big.hex", "big.lz"};

@@ -1,25 +1,23 @@
 #pragma once
 
+#include <CLI/CLI.hpp>
+
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace lz_tool {
 
-enum class Command { Compress, Expand, Info, Help };
+enum class Command { Compress, Expand, Info };
 
 struct CommandLine {
-  Command command = Command::Help;
+  std::optional<Command> command;  // nothing when none was given
   std::string input;
   std::string output;  // empty: the codec's default name
   bool assumeYes = false;
 };
 
-// The parsed arguments (without the program name), or nothing when they make no sense; then
-// error says why.
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments,
-                                            std::string& error);
-
-extern const char* const kUsage;
+// Declares tessary-lz's commands and options on cli; parsing it fills line. An unknown
+// command is a parse error.
+void DeclareCommandLine(CLI::App& cli, CommandLine& line);
 
 }  // namespace lz_tool

@@ -10,6 +10,7 @@
 #include "platform/file_identity.h"
 #include "platform/files.h"
 #include "platform/pending_file.h"
+#include "tools/cli/tool_cli.h"
 #include "tools/tessary-lz/archive_info.h"
 #include "tools/tessary-lz/archive_names.h"
 #include "tools/tessary-lz/command_line.h"
@@ -24,11 +25,11 @@ namespace {
 // Draws the bar from the codec's reports: how far the input has been read, of its size.
 class ReportDisplay {
  public:
-  ReportDisplay(std::ostream& err, const OperationFiles& files)
-      : err_(err),
+  ReportDisplay(const ToolStreams& streams, const OperationFiles& files)
+      : err_(streams.err),
         inputSize_(files.inputSize),
         position_(files.input),
-        showBar_(files.inputSize > lz::kLZBlockSize) {}
+        showBar_(streams.showProgress && files.inputSize > lz::kLZBlockSize) {}
 
   lz::TLZReportProc Proc() {
     return [this](lz::TLZReportRec&, std::int32_t count) { Report(count); };
@@ -64,13 +65,13 @@ int ReportDeclined(const OverwriteQuestion& question, const ToolStreams& streams
       streams.err << "tessary-lz: " << outName
                   << " exists; standard input is no terminal to ask, so it is kept (use --yes to"
                      " replace it)\n";
-      return kExitFailure;
+      return tool_cli::ExitFailure;
     case OverwriteQuestion::Outcome::Abort:
       streams.err << "tessary-lz: aborted\n";
-      return kExitFailure;
+      return tool_cli::ExitFailure;
     default:
       streams.out << "skipped " << outName << " (kept the existing file)\n";
-      return kExitSuccess;
+      return tool_cli::ExitOk;
   }
 }
 
@@ -80,7 +81,7 @@ int RunCodec(const CommandLine& line, const ToolStreams& streams) {
   const OperationFiles files = ResolveOperationFiles(line);
   if (files.output.empty()) {
     streams.out << "nothing to expand in " << line.input << '\n';
-    return kExitSuccess;
+    return tool_cli::ExitOk;
   }
   if (platform::SameFile(files.input, files.output)) {
     throw lz::SameInputAndOutput(platform::ExpandFileName(files.input));
@@ -88,7 +89,7 @@ int RunCodec(const CommandLine& line, const ToolStreams& streams) {
   platform::PendingFile pending(files.output);
   const bool replacing = platform::FileExists(files.output);
   OverwriteQuestion question(streams.in, streams.err, line.assumeYes, streams.interactive);
-  ReportDisplay display(streams.err, files);
+  ReportDisplay display(streams, files);
   lz::LZObj codec(files.input, pending.Path());
   codec.ConfirmProc = [&](lz::TLZReportRec&, const std::string&) {
     return replacing ? question.Ask(files.output) : lz::kConfirmOverwrite;
@@ -101,7 +102,11 @@ int RunCodec(const CommandLine& line, const ToolStreams& streams) {
     result = compress ? codec.Compress() : codec.Decompress();
   } catch (const platform::EAbort&) {
     streams.err << "tessary-lz: aborted\n";
-    return kExitFailure;
+    return tool_cli::ExitFailure;
+  } catch (const platform::EInOutError& error) {
+    // The file in the making is the output to whoever reads the message.
+    if (error.Path() != pending.Path()) throw;
+    throw platform::EInOutError(error.ErrorCode(), error.Message(), files.output);
   }
   if (result == lz::kLZSkipped) return ReportDeclined(question, streams);
   if (compress && !files.header) StoreCodePageName(pending.Path(), files.input);
@@ -109,43 +114,41 @@ int RunCodec(const CommandLine& line, const ToolStreams& streams) {
     streams.err << "tessary-lz: expand " << line.input << ": the archive promises "
                 << files.header->UncompressedSize << " bytes but holds " << result
                 << "; it is damaged or cut short, so " << files.output << " was not written\n";
-    return kExitFailure;
+    return tool_cli::ExitFailure;
   }
   pending.Commit();
   streams.out << (compress ? "compressed " : "expanded ") << line.input << " -> " << files.output
               << ": " << result << " bytes written\n";
-  return kExitSuccess;
+  return tool_cli::ExitOk;
 }
 
 }  // namespace
 
 int RunTool(const std::vector<std::string>& arguments, const ToolStreams& streams) {
-  std::string error;
-  const std::optional<CommandLine> line = ParseCommandLine(arguments, error);
-  if (!line) {
-    streams.err << "tessary-lz: " << error << "\nTry 'tessary-lz --help'.\n";
-    return kExitUsage;
-  }
-  if (line->command == Command::Help) {
-    streams.out << kUsage;
-    return kExitSuccess;
-  }
-  try {
-    if (line->command == Command::Info) {
-      PrintArchiveInfo(line->input, streams.out);
-      return kExitSuccess;
+  CLI::App cli{"", "tessary-lz"};
+  CommandLine line;
+  DeclareCommandLine(cli, line);
+  return tool_cli::Run(cli, arguments, streams.out, streams.err, [&] {
+    if (!line.command) throw tool_cli::UsageError("no command given (compress, expand or info)");
+    try {
+      if (line.command == Command::Info) {
+        PrintArchiveInfo(line.input, streams.out);
+        return tool_cli::ExitOk;
+      }
+      return RunCodec(line, streams);
+    } catch (const platform::Exception& failure) {
+      const char* verb = line.command == Command::Info ? "info" : VerbOf(*line.command);
+      const auto* fileError = dynamic_cast<const platform::EInOutError*>(&failure);
+      streams.err << "tessary-lz: " << verb << ' ' << line.input << ": "
+                  << (fileError ? tool_cli::FileErrorText(*fileError) : failure.Message());
+      if (dynamic_cast<const platform::ERangeError*>(&failure) != nullptr ||
+          dynamic_cast<const platform::EIntOverflow*>(&failure) != nullptr) {
+        streams.err << " (files of 2 GB and more are not supported)";
+      }
+      streams.err << '\n';
+      return tool_cli::ExitFailure;
     }
-    return RunCodec(*line, streams);
-  } catch (const platform::Exception& failure) {
-    const char* verb = line->command == Command::Info ? "info" : VerbOf(line->command);
-    streams.err << "tessary-lz: " << verb << ' ' << line->input << ": " << failure.Message();
-    if (dynamic_cast<const platform::ERangeError*>(&failure) != nullptr ||
-        dynamic_cast<const platform::EIntOverflow*>(&failure) != nullptr) {
-      streams.err << " (files of 2 GB and more are not supported)";
-    }
-    streams.err << '\n';
-    return kExitFailure;
-  }
+  });
 }
 
 }  // namespace lz_tool

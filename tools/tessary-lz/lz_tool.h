@@ -7,15 +7,12 @@
 
 namespace lz_tool {
 
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
-
 struct ToolStreams {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
-  bool interactive;  // standard input is a terminal: overwrite questions can be asked
+  bool interactive;   // standard input is a terminal: overwrite questions can be asked
+  bool showProgress;  // standard error is a terminal: a progress bar can be drawn on it
 };
 
 // Runs tessary-lz with the arguments after the program name; returns the exit status.

@@ -8,5 +8,6 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return lz_tool::RunTool(arguments, {std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1});
+  return lz_tool::RunTool(arguments, {std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1,
+                                      ::isatty(STDERR_FILENO) == 1});
 }
