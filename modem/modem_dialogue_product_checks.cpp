@@ -1,22 +1,12 @@
 #include <cstdio>
 
 #include "modem/modem_dialogue.h"
+#include "package/country_approval.h"
 #include "platform/exceptions.h"
 
 namespace modem {
 
 namespace {
-
-constexpr int FirstUntriedCountry = 25;  // countries from here on are never asked for
-
-// Whether the package allows US/Canada (country 0) and no other country.
-bool UsCanadaOnly(const std::array<bool, 50>& countries) {
-  if (!countries[0]) return false;
-  for (std::size_t i = 1; i < countries.size(); ++i) {
-    if (countries[i]) return false;
-  }
-  return true;
-}
 
 std::string CountryCode(int index) {
   char code[8];
@@ -54,7 +44,7 @@ bool ModemDialogue::CheckCountry() {
   bool found = false;
   try {
     // The modem is asked once for each allowed country, lowest first, until one answers.
-    for (int i = 0; i < FirstUntriedCountry && !found; ++i) {
+    for (int i = 0; i < package::AskedCountryCount && !found; ++i) {
       if (!allowed[static_cast<std::size_t>(i)]) continue;
       line_.Pause(50);
       line_.SendCommand("ATY");
@@ -69,7 +59,7 @@ bool ModemDialogue::CheckCountry() {
     ctx_.State.CountryRejected = 0;
     return false;
   }
-  ctx_.State.CountryRejected = found || UsCanadaOnly(allowed) ? 0 : 1;
+  ctx_.State.CountryRejected = found || package::UsCanadaOnly(allowed) ? 0 : 1;
   return true;
 }
 
