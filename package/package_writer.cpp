@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <span>
 
 #include "lz/lz_file_info.h"
@@ -21,15 +22,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs step, turning a file failure into an error about input.
+// Runs step, turning a file failure into an error about input that names the file; the files
+// in the making beside the output are the output to whoever reads the message.
 template <typename Step>
-auto Attempt(PackageInput input, const std::string& what, Step step) {
+auto Attempt(PackageInput input, const std::string& outFile, Step step) {
   try {
     return step();
+  } catch (const platform::EInOutError& error) {
+    const bool inTheMaking = platform::IsPendingFileFor(error.Path(), outFile);
+    throw PackageInputError(input,
+                            inTheMaking ? error.Message() + ": " + outFile : error.NamingTheFile());
   } catch (const platform::Exception& error) {
-    throw PackageInputError(input, what + ": " + error.Message());
+    throw PackageInputError(input, error.Message());
   } catch (const fs::filesystem_error& error) {
-    throw PackageInputError(input, what + ": " + error.code().message());
+    throw PackageInputError(input, error.code().message() + ": " + outFile);
   }
 }
 
@@ -39,28 +45,31 @@ platform::PendingFile PendingBeside(const std::string& outFile) {
   try {
     return platform::PendingFile(outFile);
   } catch (const platform::EInOutError& error) {
-    throw PackageInputError(PackageInput::Output, error.Message());
+    throw PackageInputError(PackageInput::Output, error.NamingTheFile());
   }
 }
 
-void CheckBase(const std::string& path) {
-  const bool packaged = Attempt(PackageInput::Base, "cannot read " + path,
-                                [&] { return ReadPackageFile(path).has_value(); });
+void CheckBase(const std::string& path, const std::string& outFile) {
+  const bool packaged =
+      Attempt(PackageInput::Base, outFile, [&] { return ReadPackageFile(path).has_value(); });
   if (packaged) {
     throw PackageInputError(PackageInput::Base, path + " already carries a firmware package");
   }
 }
 
-void CheckHex(PackageInput input, const std::string& path) {
-  const bool wellFormed =
-      Attempt(input, "cannot read " + path, [&] { return IsWellFormedIntelHexFile(path); });
-  if (!wellFormed) throw PackageInputError(input, path + " is not well-formed Intel HEX");
+void CheckHex(PackageInput input, const std::string& path, const std::string& outFile) {
+  const std::optional<IntelHexFault> fault =
+      Attempt(input, outFile, [&] { return FindIntelHexFault(path); });
+  if (fault) {
+    throw PackageInputError(input, path + " line " + std::to_string(fault->line) + ": " +
+                                       fault->reason + " (not well-formed Intel HEX)");
+  }
 }
 
 // The archive's size; the archive stores the HEX file's own name, in the code page.
 std::int32_t Compress(PackageInput input, const std::string& hexPath,
-                      const std::string& archivePath) {
-  return Attempt(input, "cannot compress " + hexPath, [&] {
+                      const std::string& archivePath, const std::string& outFile) {
+  return Attempt(input, outFile, [&] {
     const std::int32_t length = lz::LZObj(hexPath, archivePath).Compress();
     lz::RewriteStoredName(archivePath, text::FileNameToCodePage(lz::ExtractFileName(hexPath)));
     return length;
@@ -93,22 +102,24 @@ PackageInfo WritePackage(const PackageRequest& request, const std::string& outFi
   }
   // Made first: it refuses an output that is no file to replace before any work is done.
   platform::PendingFile package = PendingBeside(outFile);
-  CheckBase(request.BaseFile);
-  CheckHex(PackageInput::MainHex, request.MainHexFile);
-  if (request.BootHexFile) CheckHex(PackageInput::BootHex, *request.BootHexFile);
+  CheckBase(request.BaseFile, outFile);
+  CheckHex(PackageInput::MainHex, request.MainHexFile, outFile);
+  if (request.BootHexFile) CheckHex(PackageInput::BootHex, *request.BootHexFile, outFile);
 
   const platform::PendingFile bootArchive = PendingBeside(outFile);
   const platform::PendingFile mainArchive = PendingBeside(outFile);
   PackageInfo info = request.Info;
   info.BootLength = 0;
   if (request.BootHexFile) {
-    info.BootLength = Compress(PackageInput::BootHex, *request.BootHexFile, bootArchive.Path());
+    info.BootLength =
+        Compress(PackageInput::BootHex, *request.BootHexFile, bootArchive.Path(), outFile);
     CheckBootLength(*request.BootHexFile, info.BootLength);
   }
-  info.MainLength = Compress(PackageInput::MainHex, request.MainHexFile, mainArchive.Path());
+  info.MainLength =
+      Compress(PackageInput::MainHex, request.MainHexFile, mainArchive.Path(), outFile);
   const TrailerBytes trailer = EncodeTrailer(info);
 
-  Attempt(PackageInput::Output, "cannot write " + outFile, [&] {
+  Attempt(PackageInput::Output, outFile, [&] {
     platform::File out = platform::File::CreateOutput(package.Path());
     Append(out, request.BaseFile);
     out.Write(request.Sound);

@@ -26,6 +26,12 @@ class EInOutError : public Exception {
       : Exception(std::move(message)), errorCode_(errorCode), path_(std::move(path)) {}
   int ErrorCode() const { return errorCode_; }
   const std::string& Path() const { return path_; }
+  // "REASON: FILE" ("Path not found: /tmp/x"), or the message alone when it names its file
+  // already or no file is known: what a tool prints.
+  std::string NamingTheFile() const {
+    if (path_.empty() || Message().find(path_) != std::string::npos) return Message();
+    return Message() + ": " + path_;
+  }
 
  private:
   int errorCode_;

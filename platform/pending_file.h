@@ -30,6 +30,9 @@ class PendingFile {
   int slot_ = -1;  // where a signal finds the name; -1 once committed or removed
 };
 
+// Whether path is a name PendingFile gives to a file in the making for target.
+bool IsPendingFileFor(const std::string& path, const std::string& target);
+
 // Raises EInOutError (access denied, the message naming path) when path names something an
 // output must not replace: a folder, a device, a FIFO, a socket, or a read-only file.
 void RequireReplaceable(const std::string& path);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/exceptions.h"
@@ -92,13 +93,22 @@ void Disarm(int slot) {
   pendingSlots[slot].armed.store(false);
 }
 
+constexpr std::string_view UniquePart = "XXXXXX";
+
 std::string PendingNameFor(const std::string& target) {
   const std::size_t slash = target.find_last_of('/');
   const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  return target.substr(0, nameStart) + "." + target.substr(nameStart) + ".partial-XXXXXX";
+  return target.substr(0, nameStart) + "." + target.substr(nameStart) + ".partial-" +
+         std::string(UniquePart);
 }
 
 }  // namespace
+
+bool IsPendingFileFor(const std::string& path, const std::string& target) {
+  const std::string pattern = PendingNameFor(target);
+  const std::size_t fixed = pattern.size() - UniquePart.size();
+  return path.size() == pattern.size() && path.compare(0, fixed, pattern, 0, fixed) == 0;
+}
 
 void RequireReplaceable(const std::string& path) {
   switch (InspectExistingOutput(path)) {

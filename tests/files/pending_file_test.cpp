@@ -37,6 +37,9 @@ TEST(PendingFile, TakesTheTargetsNameOnlyOnCommit) {
     EXPECT_EQ(std::filesystem::path(pending.Path()).parent_path(), folder.Root());
     EXPECT_EQ(std::filesystem::path(pending.Path()).filename().string().rfind(".out.partial-", 0),
               0u);
+    EXPECT_TRUE(platform::IsPendingFileFor(pending.Path(), target));
+    EXPECT_FALSE(platform::IsPendingFileFor(pending.Path(), target + "x"));
+    EXPECT_FALSE(platform::IsPendingFileFor(target, target));
     WriteTo(pending.Path(), "new");
     EXPECT_EQ(ReadBytes(target), Bytes({'o', 'l', 'd'}));
     pending.Commit();

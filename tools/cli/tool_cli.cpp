@@ -6,9 +6,37 @@
 namespace tool_cli {
 namespace {
 
+constexpr std::size_t HelpWidth = 100;
+
+// Breaks text into lines of at most width characters, at blanks.
+std::string Wrapped(const std::string& text, std::size_t width) {
+  std::string wrapped;
+  std::size_t lineStart = 0;
+  std::size_t lastBlank = std::string::npos;
+  for (const char c : text) {
+    wrapped += c;
+    if (c == '\n') {
+      lineStart = wrapped.size();
+      lastBlank = std::string::npos;
+    } else if (c == ' ') {
+      lastBlank = wrapped.size() - 1;
+    }
+    if (wrapped.size() - lineStart > width && lastBlank != std::string::npos) {
+      wrapped[lastBlank] = '\n';
+      lineStart = lastBlank + 1;
+      lastBlank = std::string::npos;
+    }
+  }
+  return wrapped;
+}
+
 class HelpFormatter : public CLI::Formatter {
  public:
   explicit HelpFormatter(std::string usage) : usage_(std::move(usage)) { column_width(26); }
+
+  std::string make_option_desc(const CLI::Option* option) const override {
+    return Wrapped(CLI::Formatter::make_option_desc(option), HelpWidth - get_column_width());
+  }
 
   std::string make_help(const CLI::App* app, std::string name,
                         CLI::AppFormatMode mode) const override {
@@ -35,12 +63,6 @@ void ReportUsageError(std::string_view program, std::string_view message, std::o
 
 void SetUsage(CLI::App& cli, std::string usage) {
   cli.formatter(std::make_shared<HelpFormatter>(std::move(usage)));
-}
-
-std::string FileErrorText(const platform::EInOutError& error) {
-  const std::string& path = error.Path();
-  if (path.empty() || error.Message().find(path) != std::string::npos) return error.Message();
-  return error.Message() + ": " + path;
 }
 
 int Run(CLI::App& cli, std::span<const std::string> args, std::ostream& out, std::ostream& err,

@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/exceptions.h"
-
 namespace tool_cli {
 
 inline constexpr int ExitOk = 0;
@@ -42,9 +40,5 @@ void ReportUsageError(std::string_view program, std::string_view message, std::o
 // lines), followed by the description, the options, the commands and the footer: the order
 // that help2man and readers expect. Commands keep CLI11's own help.
 void SetUsage(CLI::App& cli, std::string usage);
-
-// A file error as "REASON: FILE" ("Path not found: /tmp/x"), or its message alone when that
-// names the file already or no file is known.
-std::string FileErrorText(const platform::EInOutError& error);
 
 }  // namespace tool_cli

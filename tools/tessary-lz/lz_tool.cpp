@@ -140,7 +140,7 @@ int RunTool(const std::vector<std::string>& arguments, const ToolStreams& stream
       const char* verb = line.command == Command::Info ? "info" : VerbOf(*line.command);
       const auto* fileError = dynamic_cast<const platform::EInOutError*>(&failure);
       streams.err << "tessary-lz: " << verb << ' ' << line.input << ": "
-                  << (fileError ? tool_cli::FileErrorText(*fileError) : failure.Message());
+                  << (fileError ? fileError->NamingTheFile() : failure.Message());
       if (dynamic_cast<const platform::ERangeError*>(&failure) != nullptr ||
           dynamic_cast<const platform::EIntOverflow*>(&failure) != nullptr) {
         streams.err << " (files of 2 GB and more are not supported)";
