@@ -46,9 +46,14 @@ class PackCommandTest : public ::testing::Test {
     WriteBytes(mainHex, ToBytes(mainText));
   }
 
+  // Without a strip tool: the fixture's base is no executable that strip(1) would take.
   Outcome Run(std::vector<std::string> args) const {
+    return RunIn({{base}, "no-strip-tool-here"}, std::move(args));
+  }
+  static Outcome RunIn(const tessary_pack::PackEnvironment& environment,
+                       std::vector<std::string> args) {
     std::ostringstream out, err;
-    const int status = tessary_pack::RunPackCommand(args, base, out, err);
+    const int status = tessary_pack::RunPackCommand(args, environment, out, err);
     return {status, out.str(), err.str()};
   }
 
@@ -104,9 +109,17 @@ class PackCommandTest : public ::testing::Test {
 
 TEST_F(PackCommandTest, RoundTripBootAndMain) {
   std::filesystem::create_directory(sandbox.Path("out"));
-  const Outcome outcome = Run(Args({"--boot", bootHex, "--ignore-model"}));
+  const Outcome outcome = Run(Args({"--boot", bootHex, "--ignore-model", "--country", "0"}));
   ASSERT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.err,
+            "tessary-pack: warning: --base: no no-strip-tool-here on PATH: the base is packed as "
+            "it is, symbols and all\n");
+  const package::PackageInfo info = package::ReadPackageFile(output)->Info;
+  EXPECT_EQ(outcome.out, "tessary-pack: wrote " + output + ": " +
+                             std::to_string(std::filesystem::file_size(output)) +
+                             " bytes (base 7000 bytes, boot archive " +
+                             std::to_string(info.BootLength) + " bytes, main archive " +
+                             std::to_string(info.MainLength) + " bytes)\n");
 
   EXPECT_EQ(ExtractedImages(), (std::vector<std::string>{bootText, mainText}));
   const std::optional<package::PackageFile> packaged = package::ReadPackageFile(output);
@@ -204,25 +217,31 @@ TEST_F(PackCommandTest, HelpNamesEveryOption) {
   EXPECT_EQ(outcome.status, 0);
   for (const char* option :
        {"--out", "--main", "--boot", "--sound", "--product", "--boot-model", "--main-model",
-        "--ignore-model", "--built-for", "--language", "--country", "--base", "--show", "--help"}) {
+        "--ignore-model", "--built-for", "--language", "--country", "--base", "--show",
+        "--list-countries", "--help", "--version"}) {
     EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
   }
 }
 
-// Every mistake names its option, ends with status 2 and leaves nothing behind; a file
-// already at the output name stays as it was.
-TEST_F(PackCommandTest, MistakesNameTheirOption) {
+TEST_F(PackCommandTest, ListsTheFiftyCountriesWithTheirNumbers) {
+  const Outcome outcome = Run({"--list-countries"});
+  EXPECT_EQ(outcome.status, 0);
+  std::istringstream lines(outcome.out);
+  std::vector<std::string> listed;
+  for (std::string line; std::getline(lines, line);)
+    listed.push_back(line);
+  ASSERT_EQ(listed.size(), 50u);
+  EXPECT_EQ(listed[0], " 0  US/Canada");
+  EXPECT_EQ(listed[1], " 1  Japan");
+  EXPECT_EQ(listed[49], "49  Undefined");
+}
+
+// A mistake in the command line names its option, ends with status 2 and the hint to --help,
+// and nothing is read or written; a file already at the output name stays as it was.
+TEST_F(PackCommandTest, UsageMistakesNameTheirOption) {
   std::filesystem::create_directory(sandbox.Path("out"));
   const Bytes previous = Pattern(50, 3);
   WriteBytes(output, previous);
-  WriteBytes(sandbox.Path("bad.hex"), ToBytes(":0300300002337A1F\r\n:00000001FF\r\n"));
-  WriteBytes(sandbox.Path("short.wav"), Pattern(100, 1));
-  Bytes notRiff = package::BuiltInAlertSound();
-  notRiff[0] = 'X';
-  WriteBytes(sandbox.Path("not-riff.wav"), notRiff);
-  const std::string packaged = sandbox.Path("packaged");
-  ASSERT_EQ(Run({"--out", packaged, "--main", mainHex, "--product", "T"}).status, 0);
-
   struct Case {
     std::vector<std::string> args;
     std::string option;
@@ -234,7 +253,7 @@ TEST_F(PackCommandTest, MistakesNameTheirOption) {
       {Args({"--out", output}), "--out"},
       {Args({"--frobnicate"}), "--frobnicate"},
       {Args({"--country"}), "--country"},
-      {Args({"--ignore-model=yes"}), "--ignore-model"},
+      {Args({"--ignore-model=yes"}), "ignore-model"},
       {{"--out", output, "--main", mainHex, "--product", std::string(50, 'p')}, "--product"},
       {{"--out", output, "--main", mainHex, "--product", "\xE6\x97\xA5\xE6\x9C\xAC"}, "--product"},
       {{"--out", output, "--main", mainHex, "--product", "\xFF"}, "--product"},
@@ -246,28 +265,131 @@ TEST_F(PackCommandTest, MistakesNameTheirOption) {
       {Args({"--country", "Atlantis"}), "--country"},
       {Args({"--country", "50"}), "--country"},
       {Args({"--country", "Undefined"}), "--country"},
-      {{"--out", output, "--main", sandbox.Path("bad.hex"), "--product", "T"}, "--main"},
-      {{"--out", output, "--main", sandbox.Path("missing.hex"), "--product", "T"}, "--main"},
-      {Args({"--boot", sandbox.Path("bad.hex")}), "--boot"},
-      {Args({"--boot", base}), "--boot"},
-      {Args({"--sound", sandbox.Path("short.wav")}), "--sound"},
-      {Args({"--sound", sandbox.Path("not-riff.wav")}), "--sound"},
-      {Args({"--sound", sandbox.Path("missing.wav")}), "--sound"},
-      {Args({"--base", packaged}), "--base"},
-      {Args({"--base", sandbox.Path("missing")}), "--base"},
-      {{"--out", sandbox.Path("no-folder/x"), "--main", mainHex, "--product", "T"}, "--out"},
       {{"--show", output, "--out", output}, "--show"},
-      {{"--show", output}, "--show"},
+      {{"--list-countries", "--country", "0"}, "--list-countries"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = Run(c.args);
     const std::string context = c.args.back();
     EXPECT_EQ(outcome.status, 2) << context;
-    EXPECT_EQ(outcome.err.rfind("tessary-pack: " + c.option + ": ", 0), 0u)
-        << context << ": " << outcome.err;
+    const std::size_t lineEnd = outcome.err.find('\n');
+    const std::string first = outcome.err.substr(0, lineEnd);
+    EXPECT_EQ(first.rfind("tessary-pack: ", 0), 0u) << context << ": " << outcome.err;
+    EXPECT_NE(first.find(c.option), std::string::npos) << context << ": " << outcome.err;
+    EXPECT_EQ(outcome.err.substr(lineEnd + 1), "Run 'tessary-pack --help' for more.\n") << context;
+    EXPECT_EQ(outcome.out, "") << context;
     EXPECT_EQ(Listing(sandbox.Path("out")), std::vector<std::string>{"tessary-flash-pkg"})
         << context;
     EXPECT_EQ(ReadBytes(output), previous) << context;
+  }
+}
+
+// An input that cannot be used fails the work with status 1, the message naming the option and
+// the file; nothing is left behind and a file already at the output name stays as it was.
+TEST_F(PackCommandTest, UnusableInputsNameTheirOptionAndFile) {
+  std::filesystem::create_directory(sandbox.Path("out"));
+  const Bytes previous = Pattern(50, 3);
+  WriteBytes(output, previous);
+  const std::string badHex = sandbox.Path("bad.hex");
+  WriteBytes(badHex, ToBytes(":0300300002337A1E\r\n:0300300002337A1F\r\n"));
+  WriteBytes(sandbox.Path("short.wav"), Pattern(100, 1));
+  Bytes notRiff = package::BuiltInAlertSound();
+  notRiff[0] = 'X';
+  WriteBytes(sandbox.Path("not-riff.wav"), notRiff);
+  const std::string packaged = sandbox.Path("packaged");
+  ASSERT_EQ(Run({"--out", packaged, "--main", mainHex, "--product", "T"}).status, 0);
+
+  const std::string missing = sandbox.Path("missing");
+  const std::string hexFault = " line 2: checksum: 1F where the record needs 1E";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"--out", output, "--main", badHex, "--product", "T"},
+       "--main: " + badHex + hexFault + " (not well-formed Intel HEX)"},
+      {{"--out", output, "--main", missing, "--product", "T"},
+       "--main: File not found: " + missing},
+      {Args({"--boot", badHex}), "--boot: " + badHex + hexFault + " (not well-formed Intel HEX)"},
+      {Args({"--boot", base}), "--boot: " + base +
+                                   " line 1: syntax: a record begins with ':', not byte 0x09"
+                                   " (not well-formed Intel HEX)"},
+      {Args({"--sound", sandbox.Path("short.wav")}),
+       "--sound: " + sandbox.Path("short.wav") + " is not a RIFF WAVE file of exactly 27958 bytes"},
+      {Args({"--sound", sandbox.Path("not-riff.wav")}),
+       "--sound: " + sandbox.Path("not-riff.wav") +
+           " is not a RIFF WAVE file of exactly 27958 bytes"},
+      {Args({"--sound", missing}), "--sound: File not found: " + missing},
+      {Args({"--base", packaged}), "--base: " + packaged + " already carries a firmware package"},
+      {Args({"--base", missing}), "--base: File not found: " + missing},
+      {{"--out", sandbox.Path("no-folder/x"), "--main", mainHex, "--product", "T"},
+       "--out: cannot write beside " + sandbox.Path("no-folder/x") + ": Path not found"},
+      {{"--show", output}, "--show: " + output + " carries no firmware package"},
+      {{"--show", missing}, "--show: File not found: " + missing},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Run(c.args);
+    EXPECT_EQ(outcome.status, 1) << c.message;
+    EXPECT_EQ(outcome.err, "tessary-pack: " + c.message + "\n");
+    EXPECT_EQ(Listing(sandbox.Path("out")), std::vector<std::string>{"tessary-flash-pkg"})
+        << c.message;
+    EXPECT_EQ(ReadBytes(output), previous) << c.message;
+  }
+}
+
+// The warnings tell of a package that cannot do what its maker most likely wanted.
+TEST_F(PackCommandTest, WarnsOfPackagesThatRefuseOrSkipWhatWasWanted) {
+  std::filesystem::create_directory(sandbox.Path("out"));
+  const std::string refuseAll =
+      "--country: no country a modem is asked for (0..24) is approved: the package will refuse "
+      "every modem (see --list-countries)";
+  const std::string mainCheckFails =
+      "--main-model: none given: the model check before the main image fails on every modem "
+      "(give the model code, or --ignore-model to skip the checks)";
+  const std::string bootNeverFlashed =
+      "--boot-model: none given: the boot image is never flashed (give the model code, or "
+      "--ignore-model to skip the checks)";
+  const std::string modelsUnused =
+      "--ignore-model: the model codes given are never compared with the modem's";
+  struct Case {
+    const char* what;
+    std::vector<std::string> extra;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {"US/Canada alone accepts every modem", {"--country", "0", "--ignore-model"}, {}},
+      {"countries asked for", {"--country", "Japan", "--country", "24", "--ignore-model"}, {}},
+      {"no country", {"--ignore-model"}, {refuseAll}},
+      {"only countries never asked for",
+       {"--country", "25", "--country", "49", "--ignore-model"},
+       {"--country: a modem is never asked for countries 25..49 (25, 49); only 0..24 can accept "
+        "one",
+        refuseAll}},
+      {"US/Canada and one never asked for",
+       {"--country", "0", "--country", "30", "--ignore-model"},
+       {"--country: a modem is never asked for countries 25..49 (30); only 0..24 can accept one"}},
+      {"model codes",
+       {"--country", "0", "--boot", bootHex, "--main-model", "xx518200", "--boot-model",
+        "xx518200"},
+       {}},
+      {"no main model", {"--country", "0"}, {mainCheckFails}},
+      {"boot image without its model",
+       {"--country", "0", "--boot", bootHex, "--main-model", "xx518200"},
+       {bootNeverFlashed}},
+      {"model codes ignored",
+       {"--country", "0", "--main-model", "xx518200", "--ignore-model"},
+       {modelsUnused}},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Run(Args(c.extra));
+    ASSERT_EQ(outcome.status, 0) << c.what << ": " << outcome.err;
+    std::string expected;
+    for (const std::string& warning : c.warnings)
+      expected += "tessary-pack: warning: " + warning + "\n";
+    expected +=
+        "tessary-pack: warning: --base: no no-strip-tool-here on PATH: the base is packed as it "
+        "is, symbols and all\n";
+    EXPECT_EQ(outcome.err, expected) << c.what;
   }
 }
 
@@ -285,7 +407,7 @@ TEST_F(PackCommandTest, RefusesAnOutputThatIsNoFileToReplace) {
   const std::vector<std::string> before = Listing(out);
   for (const std::string& name : names) {
     const Outcome outcome = Run({"--out", out + "/" + name, "--main", mainHex, "--product", "T"});
-    EXPECT_EQ(outcome.status, 2) << name;
+    EXPECT_EQ(outcome.status, 1) << name;
     EXPECT_EQ(outcome.err.rfind("tessary-pack: --out: ", 0), 0u) << outcome.err;
     EXPECT_EQ(Listing(out), before) << name;
   }
@@ -325,7 +447,7 @@ TEST_F(PackCommandTest, RefusesAnOutputThatIsAnInput) {
     args.insert(args.end(), {"--main", mainHex, "--product", "T"});
     const Outcome outcome = Run(args);
     SCOPED_TRACE(c.args[1]);
-    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err.rfind("tessary-pack: --out: ", 0), 0u) << outcome.err;
     EXPECT_NE(outcome.err.find("is the same file as " + c.option), std::string::npos)
         << outcome.err;
@@ -346,7 +468,7 @@ TEST_F(PackCommandTest, BootArchivesOutsideTheirRangeAreRefused) {
     SCOPED_TRACE(records);
     WriteBytes(bootHex, ToBytes(BootImage(records)));
     const Outcome outcome = Run(Args({"--boot", bootHex}));
-    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err.rfind("tessary-pack: --boot: ", 0), 0u) << outcome.err;
     EXPECT_NE(outcome.err.find("must be 8193..10240 bytes"), std::string::npos) << outcome.err;
     EXPECT_EQ(Listing(sandbox.Path("out")), std::vector<std::string>{});
@@ -375,11 +497,39 @@ TEST_F(PackCommandTest, ShowCutsATextWhoseLengthByteLies) {
   EXPECT_NE(shown.out.find("ATI3 Response= Tessary\n"), std::string::npos) << shown.out;
 }
 
-TEST_F(PackCommandTest, BaseDefaultsToTheUtilityBesideThePackager) {
+// Without --base, the first of the places the packager knows that holds a file.
+TEST_F(PackCommandTest, TheDefaultBaseIsTheFirstFound) {
   std::filesystem::create_directory(sandbox.Path("out"));
-  ASSERT_EQ(Run(Args()).status, 0);
+  const std::string missing = sandbox.Path("missing");
+  ASSERT_EQ(RunIn({{missing, base}, "no-strip-tool-here"}, Args()).status, 0);
   const Bytes file = ReadBytes(output);
   EXPECT_TRUE(std::equal(executable.begin(), executable.end(), file.begin()));
+
+  const Outcome outcome = RunIn({{missing, sandbox.Path("also-missing")}}, Args());
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "tessary-pack: --base: no tessary-flash found (looked for " + missing +
+                             ", " + sandbox.Path("also-missing") + "); name one with --base\n");
+}
+
+// The package carries the base without its symbols and debug information, stripped by
+// strip(1); the base itself stays as it was.
+TEST_F(PackCommandTest, PacksAStrippedCopyOfTheBase) {
+  std::filesystem::create_directory(sandbox.Path("out"));
+  const std::string unstripped = sandbox.Path("unstripped");
+  std::filesystem::copy_file("/proc/self/exe", unstripped);
+  const Bytes before = ReadBytes(unstripped);
+  const Outcome outcome = RunIn({{unstripped}}, Args({"--country", "0", "--ignore-model"}));
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_NE(outcome.out.find(" bytes stripped, "), std::string::npos) << outcome.out;
+
+  const package::PackageFile packaged = *package::ReadPackageFile(output);
+  const std::int64_t baseLength = packaged.Tail.Sound.OffsetIn(packaged.FileSize);
+  EXPECT_LT(baseLength, static_cast<std::int64_t>(before.size()) / 2);
+  const Bytes file = ReadBytes(output);
+  EXPECT_TRUE(std::equal(file.begin(), file.begin() + 4, before.begin()));  // the ELF magic
+  EXPECT_EQ(ReadBytes(unstripped), before);
+  EXPECT_EQ(Listing(sandbox.Path("out")), std::vector<std::string>{"tessary-flash-pkg"});
 }
 
 }  // namespace

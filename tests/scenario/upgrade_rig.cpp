@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "text/message_catalogue.h"
+#include "tools/cli/tool_cli.h"
 #include "tools/tessary-pack/pack_command.h"
 
 namespace scenario {
@@ -22,7 +23,9 @@ PackagedUtility::PackagedUtility(const PackageRecipe& recipe)
   args.insert(args.end(), recipe.trailerOptions.begin(), recipe.trailerOptions.end());
   std::ostringstream out;
   std::ostringstream err;
-  if (tessary_pack::RunPackCommand(args, base, out, err) != tessary_pack::ExitOk) {
+  // The base is no executable that strip(1) would take.
+  const tessary_pack::PackEnvironment environment{{}, "no-strip-tool-here"};
+  if (tessary_pack::RunPackCommand(args, environment, out, err) != tool_cli::ExitOk) {
     throw std::runtime_error("tessary-pack failed: " + err.str());
   }
 }

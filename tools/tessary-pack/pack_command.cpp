@@ -1,7 +1,8 @@
 #include "tools/tessary-pack/pack_command.h"
 
+#include <iomanip>
+#include <stdexcept>
 #include <utility>
-#include <vector>
 
 #include "package/alert_sound.h"
 #include "package/package_file.h"
@@ -10,45 +11,19 @@
 #include "platform/exceptions.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
+#include "text/message_catalogue.h"
+#include "tools/cli/tool_cli.h"
 #include "tools/tessary-pack/pack_options.h"
+#include "tools/tessary-pack/package_warnings.h"
+#include "tools/tessary-pack/stripped_base.h"
 
 namespace tessary_pack {
 namespace {
 
-constexpr std::string_view HelpText =
-    R"(Usage: tessary-pack --out FILE --main HEX --product NAME [options]
-       tessary-pack --show FILE
-       tessary-pack --help
-
-Builds a packaged Tessary flash utility: a copy of the base executable followed by the alert
-sound, the boot and main firmware images (Intel HEX, LZ-compressed) and the trailer that
-describes them. The output is written under a temporary name beside it, marked executable
-and renamed when complete: on any error, and when interrupted (SIGINT, SIGTERM, SIGHUP),
-nothing is left behind and an existing FILE stays as it was. FILE must not be one of the
-inputs (under any name), nor a folder, device, FIFO or read-only file.
-
-  --out FILE            the packaged utility to write
-  --main HEX            main firmware image (Intel HEX)
-  --boot HEX            boot firmware image (Intel HEX), whose archive must be 8193..10240
-                        bytes long; without it the package has none
-  --product NAME        product name, as the modem answers ATI3 (at most 49 bytes)
-  --boot-model M        model code the boot image is built for (at most 8 bytes)
-  --main-model M        model code the main image is built for (at most 8 bytes)
-  --ignore-model        skip both model checks; run the boot pass even without --boot-model
-  --built-for TEXT      whom the package is built for, shown in debug mode (at most 50 bytes)
-  --language L          log language: en, de, fr, it, es or 0..4 (default en)
-  --country C           approve a country, by name or index 0..49; may be repeated
-  --sound WAV           alert sound, a RIFF WAVE file of exactly 27958 bytes
-                        (default: a built-in alert)
-  --base EXE            executable to package (default: tessary-flash beside tessary-pack)
-  --show FILE           print the trailer of a packaged file and where its pieces lie
-  --help, -h            print this text
-
-Texts are given in UTF-8 and stored in code page 1252. Each archive stores its HEX file's
-name in code page 1252, cut to 12 characters; a character the code page lacks is stored as
-'_'. Exit status: 0 done, 2 a wrong option or input file (the message names the option),
-1 any other failure.
-)";
+// A failure of the work, about the file an option names.
+[[noreturn]] void Fail(std::string_view option, const std::string& message) {
+  throw std::runtime_error(std::string(option) + ": " + message);
+}
 
 std::string OptionOf(package::PackageInput input) {
   switch (input) {
@@ -67,18 +42,16 @@ std::string OptionOf(package::PackageInput input) {
 }
 
 std::vector<std::uint8_t> ReadSound(const std::string& path) {
+  std::vector<std::uint8_t> bytes(package::SoundLength);
   try {
     platform::File file = platform::File::OpenInput(path);
-    if (file.Size() != package::SoundLength) {
-      throw UsageError("--sound", path + " is not a RIFF WAVE file of exactly " +
-                                      std::to_string(package::SoundLength) + " bytes");
-    }
-    std::vector<std::uint8_t> bytes(package::SoundLength);
-    file.Read(bytes);
-    return bytes;
+    if (file.Size() == package::SoundLength) file.Read(bytes);
+    if (file.Size() == package::SoundLength && package::IsAlertSound(bytes)) return bytes;
   } catch (const platform::EInOutError& error) {
-    throw UsageError("--sound", "cannot read " + path + ": " + error.Message());
+    Fail("--sound", error.NamingTheFile());
   }
+  Fail("--sound", path + " is not a RIFF WAVE file of exactly " +
+                      std::to_string(package::SoundLength) + " bytes");
 }
 
 std::string PieceLine(std::string_view label, std::int64_t fileSize,
@@ -92,9 +65,9 @@ void Show(const std::string& path, std::ostream& out) {
   try {
     package = package::ReadPackageFile(path);
   } catch (const platform::EInOutError& error) {
-    throw UsageError("--show", "cannot read " + path + ": " + error.Message());
+    Fail("--show", error.NamingTheFile());
   }
-  if (!package) throw UsageError("--show", path + " carries no firmware package");
+  if (!package) Fail("--show", path + " carries no firmware package");
   for (const std::string& line : package::PackageInfoDump(package->Info))
     out << line << '\n';
   const package::PackageTail& tail = package->Tail;
@@ -102,6 +75,21 @@ void Show(const std::string& path, std::ostream& out) {
       << PieceLine("Boot Archive = ", package->FileSize, tail.Boot) << '\n'
       << PieceLine("Main Archive = ", package->FileSize, tail.Main) << '\n'
       << PieceLine("Trailer      = ", package->FileSize, tail.Trailer) << '\n';
+}
+
+void ListCountries(std::ostream& out) {
+  for (int i = 0; i < text::CountryCount; ++i)
+    out << std::setw(2) << i << "  " << text::CountryName(i) << '\n';
+}
+
+std::string DefaultBase(const std::vector<std::string>& candidates) {
+  for (const std::string& candidate : candidates) {
+    if (platform::FileExists(candidate)) return candidate;
+  }
+  std::string places;
+  for (const std::string& candidate : candidates)
+    places += (places.empty() ? "" : ", ") + candidate;
+  Fail("--base", "no tessary-flash found (looked for " + places + "); name one with --base");
 }
 
 // The output must not take the place of an input, under whatever name either was given.
@@ -114,48 +102,78 @@ void CheckOutputIsNoInput(const PackOptions& options, const std::string& base) {
   };
   for (const auto& [option, path] : inputs) {
     if (path && platform::SameFile(options.out, *path)) {
-      throw UsageError("--out",
-                       options.out + " is the same file as " + std::string(option) + " " + *path);
+      Fail("--out", options.out + " is the same file as " + std::string(option) + " " + *path);
     }
   }
 }
 
-void Pack(const PackOptions& options, const std::string& defaultBase, std::ostream& out) {
+void CheckBase(const std::string& base) {
+  try {
+    if (package::ReadPackageFile(base))
+      Fail("--base", base + " already carries a firmware package");
+  } catch (const platform::EInOutError& error) {
+    Fail("--base", error.NamingTheFile());
+  }
+}
+
+std::int64_t SizeOf(const std::string& path) {
+  return platform::File::OpenInput(path).Size();
+}
+
+void Pack(const PackOptions& options, const PackEnvironment& environment, std::ostream& out,
+          std::ostream& err) {
   package::PackageRequest request;
-  request.BaseFile = options.base.value_or(defaultBase);
-  CheckOutputIsNoInput(options, request.BaseFile);
+  request.Info = TrailerOf(options);
+  const std::string base = options.base ? *options.base : DefaultBase(environment.baseCandidates);
+  CheckOutputIsNoInput(options, base);
   request.MainHexFile = options.mainHex;
   request.BootHexFile = options.bootHex;
   request.Sound = options.sound ? ReadSound(*options.sound) : package::BuiltInAlertSound();
-  request.Info = options.info;
-  const package::PackageInfo written = package::WritePackage(request, options.out);
-  out << "tessary-pack: wrote " << options.out << " (boot archive " << written.BootLength
-      << " bytes, main archive " << written.MainLength << " bytes)\n";
+  CheckBase(base);
+  std::optional<StrippedBase> stripped;
+  try {
+    stripped.emplace(base, options.out, environment.stripTool);
+  } catch (const platform::EInOutError& error) {
+    Fail("--out", error.NamingTheFile());
+  }
+  request.BaseFile = stripped->Path();
+  package::PackageInfo written;
+  try {
+    written = package::WritePackage(request, options.out);
+  } catch (const package::PackageInputError& error) {
+    Fail(OptionOf(error.Input()), error.what());
+  }
+  out << "tessary-pack: wrote " << options.out << ": " << SizeOf(options.out) << " bytes (base "
+      << SizeOf(stripped->Path()) << " bytes" << (stripped->Stripped() ? " stripped" : "")
+      << ", boot archive " << written.BootLength << " bytes, main archive " << written.MainLength
+      << " bytes)\n";
+  std::vector<std::string> warnings = PackageWarnings(written, options.bootHex.has_value());
+  if (!stripped->Stripped()) {
+    warnings.push_back("--base: no " + environment.stripTool +
+                       " on PATH: the base is packed as it is, symbols and all");
+  }
+  for (const std::string& warning : warnings)
+    err << "tessary-pack: warning: " << warning << '\n';
 }
 
 }  // namespace
 
-int RunPackCommand(std::span<const std::string> args, const std::string& defaultBase,
+int RunPackCommand(std::span<const std::string> args, const PackEnvironment& environment,
                    std::ostream& out, std::ostream& err) {
-  try {
-    const PackOptions options = ParsePackOptions(args);
-    if (options.help) {
-      out << HelpText;
+  CLI::App cli{"", "tessary-pack"};
+  PackOptions options;
+  DeclarePackOptions(cli, options);
+  return tool_cli::Run(cli, args, out, err, [&] {
+    CheckPackForm(cli, options);
+    if (options.listCountries) {
+      ListCountries(out);
     } else if (options.show) {
       Show(*options.show, out);
     } else {
-      Pack(options, defaultBase, out);
+      Pack(options, environment, out, err);
     }
-    return ExitOk;
-  } catch (const UsageError& error) {
-    err << "tessary-pack: " << error.Option() << ": " << error.what() << '\n';
-  } catch (const package::PackageInputError& error) {
-    err << "tessary-pack: " << OptionOf(error.Input()) << ": " << error.what() << '\n';
-  } catch (const std::exception& error) {
-    err << "tessary-pack: " << error.what() << '\n';
-    return ExitFailure;
-  }
-  return ExitUsage;
+    return tool_cli::ExitOk;
+  });
 }
 
 }  // namespace tessary_pack

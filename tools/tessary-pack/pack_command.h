@@ -3,16 +3,19 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tessary_pack {
 
-inline constexpr int ExitOk = 0;
-inline constexpr int ExitFailure = 1;  // something outside the user's inputs failed
-inline constexpr int ExitUsage = 2;    // an option or an input file is wrong
+// What the packager finds outside its command line.
+struct PackEnvironment {
+  std::vector<std::string> baseCandidates;  // where the base lies without --base, in order
+  std::string stripTool = "strip";          // found on PATH
+};
 
-// The whole tool: args without the program name; defaultBase is the executable to package
-// when --base is not given. Messages go to err, --show and --help to out.
-int RunPackCommand(std::span<const std::string> args, const std::string& defaultBase,
+// The whole tool: args without the program name. Messages and warnings go to err; --help,
+// --version, --show, --list-countries and what was written to out. Returns the exit status.
+int RunPackCommand(std::span<const std::string> args, const PackEnvironment& environment,
                    std::ostream& out, std::ostream& err);
 
 }  // namespace tessary_pack

@@ -3,97 +3,61 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <map>
 #include <string_view>
-#include <vector>
 
 #include "package/package_trailer.h"
 #include "text/cp1252.h"
 #include "text/message_catalogue.h"
+#include "tools/cli/tool_cli.h"
 
 namespace tessary_pack {
 namespace {
 
-struct OptionSpec {
-  std::string_view name;
-  bool takesValue;
-  bool repeatable;
-};
+using tool_cli::UsageError;
 
-constexpr std::array<OptionSpec, 14> Options = {{
-    {"--help", false, false},
-    {"--show", true, false},
-    {"--out", true, false},
-    {"--main", true, false},
-    {"--boot", true, false},
-    {"--sound", true, false},
-    {"--product", true, false},
-    {"--boot-model", true, false},
-    {"--main-model", true, false},
-    {"--ignore-model", false, false},
-    {"--built-for", true, false},
-    {"--language", true, false},
-    {"--country", true, true},
-    {"--base", true, false},
-}};
+constexpr const char* Usage =
+    "Usage: tessary-pack --out FILE --main HEX --product NAME [OPTIONS]\n"
+    "  or:  tessary-pack --show FILE\n"
+    "  or:  tessary-pack --list-countries\n";
+
+constexpr const char* Description =
+    "Builds a packaged Tessary flash utility: a stripped copy of the base executable followed\n"
+    "by the alert sound, the boot and main firmware images (Intel HEX, LZ-compressed) and the\n"
+    "trailer that describes them.";
+
+constexpr const char* Footer =
+    "The base must be a tessary-flash executable. Without --base it is the tessary-flash\n"
+    "installed beside tessary-pack, or the one built beside it in a build tree. A base that\n"
+    "carries a package already is packed again without it. The copy packed is stripped of\n"
+    "symbols and debug information with strip(1) from PATH, when there is one.\n"
+    "\n"
+    "The output is written under a temporary name beside it, marked executable and renamed\n"
+    "when complete: on any error, and when interrupted (SIGINT, SIGTERM, SIGHUP), nothing is\n"
+    "left behind and an existing FILE stays as it was. FILE must not be one of the inputs\n"
+    "(under any name), nor a folder, device, FIFO or read-only file.\n"
+    "\n"
+    "A warning on standard error tells of a package that will refuse every modem (no country\n"
+    "that a modem is asked for, 0..24, is approved; a package for US/Canada alone accepts\n"
+    "every modem), of a model check that can only fail (no --main-model), of a boot image\n"
+    "never flashed (no --boot-model) and of model codes that --ignore-model leaves unused.\n"
+    "\n"
+    "Texts are given in UTF-8 and stored in code page 1252. Each archive stores its HEX file's\n"
+    "name in code page 1252, cut to 12 characters; a character the code page lacks is stored\n"
+    "as '_'.\n"
+    "\n"
+    "Exit status: 0 done, 1 an input cannot be used or the package cannot be written,\n"
+    "2 wrong usage.";
 
 constexpr std::array<std::string_view, package::LanguageCount> LanguageCodes = {"en", "de", "fr",
                                                                                 "it", "es"};
 
-using Given = std::map<std::string, std::vector<std::string>, std::less<>>;
-
-const OptionSpec& FindOption(std::string_view name) {
-  const auto found = std::find_if(Options.begin(), Options.end(),
-                                  [&](const OptionSpec& spec) { return spec.name == name; });
-  if (found == Options.end()) throw UsageError(std::string(name), "unknown option (see --help)");
-  return *found;
-}
-
-// Options in "--name value" or "--name=value" form, each value in order of appearance.
-Given Collect(std::span<const std::string> args) {
-  Given given;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const std::size_t equals = arg.find('=');
-    const std::string name = arg == "-h" ? "--help" : arg.substr(0, equals);
-    const OptionSpec& spec = FindOption(name);
-    std::vector<std::string>& values = given[name];
-    if (!values.empty() && !spec.repeatable) throw UsageError(name, "given more than once");
-    if (!spec.takesValue) {
-      if (equals != std::string::npos) throw UsageError(name, "takes no value");
-      values.emplace_back();
-    } else if (equals != std::string::npos) {
-      values.push_back(arg.substr(equals + 1));
-    } else if (i + 1 < args.size()) {
-      values.push_back(args[++i]);
-    } else {
-      throw UsageError(name, "needs a value");
-    }
-  }
-  return given;
-}
-
-std::optional<std::string> Optional(const Given& given, std::string_view name) {
-  const auto found = given.find(name);
-  if (found == given.end()) return std::nullopt;
-  return found->second.front();
-}
-
-std::string Required(const Given& given, std::string_view name) {
-  std::optional<std::string> value = Optional(given, name);
-  if (!value || value->empty()) throw UsageError(std::string(name), "is required");
-  return *value;
-}
-
 // The value in code page 1252, at most capacity bytes long.
 std::string CodePageText(std::string_view option, const std::string& value, std::size_t capacity) {
+  const std::string prefix = std::string(option) + ": \"" + value + "\" ";
   std::optional<std::string> converted = text::FromUtf8(value);
-  if (!converted) {
-    throw UsageError(std::string(option), "\"" + value + "\" cannot be written in code page 1252");
-  }
+  if (!converted) throw UsageError(prefix + "cannot be written in code page 1252");
   if (converted->size() > capacity) {
-    throw UsageError(std::string(option),
-                     "\"" + value + "\" is longer than " + std::to_string(capacity) + " bytes");
+    throw UsageError(prefix + "is longer than " + std::to_string(capacity) + " bytes");
   }
   return *converted;
 }
@@ -122,7 +86,7 @@ std::uint8_t Language(const std::string& value) {
   if (const std::optional<int> number = SmallNumber(value, package::LanguageCount - 1)) {
     return static_cast<std::uint8_t>(*number);
   }
-  throw UsageError("--language", "unknown language \"" + value + "\" (en, de, fr, it, es or 0..4)");
+  throw UsageError("--language: unknown language \"" + value + "\" (en, de, fr, it, es or 0..4)");
 }
 
 int Country(const std::string& value) {
@@ -133,54 +97,86 @@ int Country(const std::string& value) {
   }
   if (matches.size() == 1) return matches.front();
   if (matches.empty()) {
-    throw UsageError("--country", "unknown country \"" + value + "\" (a name or 0.." +
-                                      std::to_string(text::CountryCount - 1) + ")");
+    throw UsageError("--country: unknown country \"" + value + "\" (a name or 0.." +
+                     std::to_string(text::CountryCount - 1) + "; see --list-countries)");
   }
-  throw UsageError("--country", "\"" + value + "\" names several countries; give an index (" +
-                                    std::to_string(matches.front()) + ".." +
-                                    std::to_string(matches.back()) + ")");
+  throw UsageError("--country: \"" + value + "\" names several countries; give an index (" +
+                   std::to_string(matches.front()) + ".." + std::to_string(matches.back()) + ")");
 }
 
-package::PackageInfo Trailer(const Given& given) {
-  package::PackageInfo info;
-  info.ProductName =
-      CodePageText("--product", Required(given, "--product"), package::ProductNameCapacity);
-  info.BootModel = CodePageText("--boot-model", Optional(given, "--boot-model").value_or(""),
-                                package::ModelCapacity);
-  info.MainModel = CodePageText("--main-model", Optional(given, "--main-model").value_or(""),
-                                package::ModelCapacity);
-  info.IgnoreModel = given.contains("--ignore-model");
-  info.BuiltFor = CodePageText("--built-for", Optional(given, "--built-for").value_or(""),
-                               package::BuiltForCapacity);
-  info.Language = Language(Optional(given, "--language").value_or("en"));
-  if (const auto countries = given.find("--country"); countries != given.end()) {
-    for (const std::string& country : countries->second)
-      info.Countries[Country(country)] = true;
-  }
-  return info;
+void Require(const std::string& value, std::string_view option) {
+  if (value.empty()) throw UsageError(std::string(option) + " is required");
 }
 
 }  // namespace
 
-PackOptions ParsePackOptions(std::span<const std::string> args) {
-  const Given given = Collect(args);
-  PackOptions options;
-  if (given.contains("--help") || args.empty()) {
-    options.help = true;
-    return options;
+void DeclarePackOptions(CLI::App& cli, PackOptions& options) {
+  tool_cli::SetUsage(cli, Usage);
+  cli.description(Description);
+  cli.footer(Footer);
+  const auto valued = [&](const char* name, auto& target, const char* type, const char* help) {
+    return cli.add_option(name, target, help)->type_name(type);
+  };
+  const auto flag = [&](const char* name, bool& target, const char* help) {
+    return cli.add_flag(name, target, help)->disable_flag_override();
+  };
+  valued("--out", options.out, "FILE", "The packaged utility to write");
+  valued("--main", options.mainHex, "HEX", "Main firmware image (Intel HEX)");
+  valued("--boot", options.bootHex, "HEX",
+         "Boot firmware image (Intel HEX), whose archive must be 8193..10240 "
+         "bytes long; without it the package has none");
+  valued("--product", options.product, "NAME",
+         "Product name, as the modem answers ATI3 (at most 49 bytes)");
+  valued("--boot-model", options.bootModel, "M",
+         "Model code the boot image is built for (at most 8 bytes)");
+  valued("--main-model", options.mainModel, "M",
+         "Model code the main image is built for (at most 8 bytes)");
+  flag("--ignore-model", options.ignoreModel,
+       "Skip both model checks; run the boot pass even without --boot-model");
+  valued("--built-for", options.builtFor, "TEXT",
+         "Whom the package is built for, shown in debug mode (at most 50 bytes)");
+  valued("--language", options.language, "L",
+         "Log language: en, de, fr, it, es or 0..4 (default en)");
+  valued("--country", options.countries, "C",
+         "Approve a country, by name or number 0..49 (see --list-countries); repeatable")
+      ->allow_extra_args(false);
+  valued("--sound", options.sound, "WAV",
+         "Alert sound, a RIFF WAVE file of exactly 27958 bytes (default: a built-in alert)");
+  valued("--base", options.base, "EXE",
+         "The tessary-flash executable to package (default: see below)");
+  valued("--show", options.show, "FILE",
+         "Print the trailer of a packaged file and where its pieces lie");
+  flag("--list-countries", options.listCountries,
+       "Print the countries a package may approve, with their numbers");
+}
+
+void CheckPackForm(const CLI::App& cli, const PackOptions& options) {
+  if (options.show || options.listCountries) {
+    const char* alone = options.show ? "--show" : "--list-countries";
+    for (const CLI::Option* option : cli.get_options()) {
+      if (option->count() > 0 && option->get_name() != alone) {
+        throw UsageError(std::string(alone) + " takes no other option, but " + option->get_name() +
+                         " was given");
+      }
+    }
+    return;
   }
-  if (given.contains("--show")) {
-    if (given.size() > 1) throw UsageError("--show", "takes no other option");
-    options.show = Required(given, "--show");
-    return options;
-  }
-  options.out = Required(given, "--out");
-  options.mainHex = Required(given, "--main");
-  options.bootHex = Optional(given, "--boot");
-  options.sound = Optional(given, "--sound");
-  options.base = Optional(given, "--base");
-  options.info = Trailer(given);
-  return options;
+  Require(options.out, "--out");
+  Require(options.mainHex, "--main");
+  Require(options.product, "--product");
+}
+
+package::PackageInfo TrailerOf(const PackOptions& options) {
+  package::PackageInfo info;
+  info.ProductName = CodePageText("--product", options.product, package::ProductNameCapacity);
+  info.BootModel = CodePageText("--boot-model", options.bootModel, package::ModelCapacity);
+  info.MainModel = CodePageText("--main-model", options.mainModel, package::ModelCapacity);
+  info.IgnoreModel = options.ignoreModel;
+  info.BuiltFor = CodePageText("--built-for", options.builtFor, package::BuiltForCapacity);
+  info.Language = Language(options.language);
+  for (const std::string& country : options.countries)
+    info.Countries[static_cast<std::size_t>(Country(country))] = true;
+  return info;
 }
 
 }  // namespace tessary_pack
