@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,8 +35,9 @@ bool Ignored(int signal) {
   return ::sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
 }
 
-// Interrupted while it packs, tessary-pack ends by the signal and leaves nothing of its work
-// behind; the package that was there before stays as it was.
+// Interrupted while it packs (stripping the base or compressing), tessary-pack ends by the
+// signal and leaves nothing of its work behind; the package that was there before stays as
+// it was.
 TEST(PackInterrupted, LeavesNothingBehind) {
   const std::string mainText =
       testing_support::IntelHex(testing_support::RandomBytes(3'000'000, 7));
@@ -44,7 +46,7 @@ TEST(PackInterrupted, LeavesNothingBehind) {
     // A signal ignored here is ignored by the child too, and rightly stays so.
     if (Ignored(signal)) continue;
     const TempFolder folder;
-    folder.Write("base", "executable image");
+    std::filesystem::copy_file(TESSARY_FLASH, folder.Path("base"));
     folder.Write("main.hex", mainText);
     folder.Write("packaged", "the package made before");
     ChildProcess pack(
