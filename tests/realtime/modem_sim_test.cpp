@@ -26,8 +26,15 @@ namespace realtime {
 namespace {
 
 namespace fs = std::filesystem;
-using tessary_modem_sim::ParseSimOptions;
-using tessary_modem_sim::UsageError;
+
+// The options as tessary-modem-sim parses them; raises CLI::ParseError for a mistake.
+tessary_modem_sim::SimOptions ParseSimOptions(const std::vector<std::string>& args) {
+  CLI::App cli;
+  tessary_modem_sim::SimOptions options;
+  tessary_modem_sim::DeclareSimOptions(cli, options);
+  cli.parse(std::vector<std::string>(args.rbegin(), args.rend()));
+  return options;
+}
 
 TEST(ModemSimOptions, EveryFaultOptionReachesTheModem) {
   const std::vector<std::string> args = {"--link",
@@ -147,7 +154,7 @@ TEST(ModemSimOptions, MistakesAreRefused) {
       {"--product", "\xE4\xB8\xAD"},  // no such character in the code page
   };
   for (const auto& args : cases) {
-    EXPECT_THROW(ParseSimOptions(args), UsageError) << args.front();
+    EXPECT_THROW(ParseSimOptions(args), CLI::ParseError) << args.front();
   }
 }
 

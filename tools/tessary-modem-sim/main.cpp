@@ -3,10 +3,11 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/exceptions.h"
+#include "tools/cli/tool_cli.h"
 #include "tools/tessary-modem-sim/pty_modem_server.h"
 #include "tools/tessary-modem-sim/sim_options.h"
 
@@ -37,36 +38,25 @@ void Summarise(const PtyModemServer& server, PtyModemServer::End end) {
   std::cout << std::endl;
 }
 
+// Serves until a termination signal or a dropped line; returns the exit status.
+int Serve(const tessary_modem_sim::SimOptions& options) {
+  const int signals = TerminationSignals();
+  if (signals < 0) throw std::runtime_error("cannot take termination signals");
+  PtyModemServer server(options);
+  std::cout << "tessary-modem-sim: serving on " << server.DevicePath()
+            << (options.link ? " as " + *options.link : "") << std::endl;
+  const PtyModemServer::End end = server.Run(signals);
+  Summarise(server, end);
+  close(signals);
+  return tool_cli::ExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  CLI::App cli{"", "tessary-modem-sim"};
   tessary_modem_sim::SimOptions options;
-  try {
-    options = tessary_modem_sim::ParseSimOptions(args);
-  } catch (const tessary_modem_sim::UsageError& error) {
-    std::cerr << "tessary-modem-sim: " << error.what() << "\n" << tessary_modem_sim::SimUsage;
-    return 2;
-  }
-  if (options.help) {
-    std::cout << tessary_modem_sim::SimUsage;
-    return 0;
-  }
-  const int signals = TerminationSignals();
-  if (signals < 0) {
-    std::cerr << "tessary-modem-sim: cannot take termination signals\n";
-    return 1;
-  }
-  try {
-    PtyModemServer server(options);
-    std::cout << "tessary-modem-sim: serving on " << server.DevicePath()
-              << (options.link ? " as " + *options.link : "") << std::endl;
-    const PtyModemServer::End end = server.Run(signals);
-    Summarise(server, end);
-  } catch (const platform::Exception& error) {
-    std::cerr << "tessary-modem-sim: " << error.what() << "\n";
-    return 1;
-  }
-  close(signals);
-  return 0;
+  tessary_modem_sim::DeclareSimOptions(cli, options);
+  return tool_cli::Run(cli, args, std::cout, std::cerr, [&] { return Serve(options); });
 }

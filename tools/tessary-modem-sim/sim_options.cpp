@@ -1,64 +1,39 @@
 #include "tools/tessary-modem-sim/sim_options.h"
 
-#include <algorithm>
 #include <charconv>
-#include <functional>
 #include <limits>
 #include <map>
-#include <optional>
-#include <utility>
+#include <vector>
 
 #include "text/cp1252.h"
+#include "tools/cli/tool_cli.h"
 
 namespace tessary_modem_sim {
-
-const char* const SimUsage =
-    "Usage: tessary-modem-sim [options]\n"
-    "Serves a simulated Tessary modem on a pseudo-terminal until SIGTERM.\n"
-    "  --link PATH              make PATH a symlink to the pseudo-terminal; only a stale\n"
-    "                           symlink is replaced, never a file or a link to a terminal\n"
-    "                           in use (another simulator's)\n"
-    "  --capture FILE           write the HEX bytes of every programming session to FILE\n"
-    "  --log FILE               write every command line received to FILE\n"
-    "  --baud N                 line rate the modem reads at (default 115200; 0: unpaced)\n"
-    "  --product TEXT           answer to ATI3 (default \"Tessary 336\")\n"
-    "  --model TEXT             answer to ATI0 (default \"xx518200\")\n"
-    "  --country N              country index answered to ATY14 (0..999)\n"
-    "  --boot                   waiting in its boot code at start\n"
-    "  --code good|corrupt|missing   state of its modem code (damaged code waits in boot code)\n"
-    "  --silent                 never sends a byte\n"
-    "  --no-echo                does not echo commands\n"
-    "  --lower-case             replies in lower case\n"
-    "  --no-flash               answers ERROR to ATGBOOT5\n"
-    "  --programming accept|refuse|silent   answer of the boot code to AT{A}\n"
-    "  --verdict-timeout        no verdict after the end record\n"
-    "  --drop-line-after N      the device vanishes after N bytes of HEX data\n"
-    "                           (0: as soon as its answer \"Prog HEX\" has been read)\n"
-    "  --hold-cts-after N       CTS stays low after N bytes of HEX data\n"
-    "  --rx-timeout-ms N        silence that ends a HEX reception (default 1500)\n"
-    "Realism (off by default; the modem answers at once and speaks only when asked):\n"
-    "  --realistic              all of the below at a real modem's values; the options\n"
-    "                           given with it refine them\n"
-    "  --restart-ms N           ATGM in the boot code: time to start its code before answering\n"
-    "  --flash-write-ms N       time to write the flash before the verdict\n"
-    "  --nvram-write-ms N       time to rewrite NVRAM before its OK\n"
-    "  --progress-every N       a progress line after every N HEX records\n"
-    "  --cts-drop-every N       CTS low for a moment after every N bytes of HEX data\n"
-    "  --cts-drop-ms N          how long CTS stays low then (default 20)\n"
-    "  --banner TEXT            a line the modem code sends once it has started (repeatable)\n"
-    "  --stray TEXT             an unsolicited line after every answer, e.g. RING\n"
-    "  --boot-ati0-error        the boot code answers ERROR to ATI0\n"
-    "  --boot-unknown-error     the boot code answers ERROR to commands it does not know\n";
-
 namespace {
+
+constexpr const char* Usage = "Usage: tessary-modem-sim [OPTIONS]\n";
+
+constexpr const char* Description =
+    "Serves a simulated Tessary modem on a pseudo-terminal until SIGTERM, SIGINT or SIGHUP, or\n"
+    "until the modem drops its line. It prints the terminal's name, and at the end what the\n"
+    "modem received.";
+
+constexpr const char* Footer =
+    "Exit status: 0 served, 1 the terminal or a file could not be made, 2 wrong usage.";
+
+constexpr const char* Realism =
+    "Realism (off by default; the modem answers at once and speaks only when asked)";
+
+constexpr sim::Micros MostMs = 3'600'000;
+constexpr auto MostCount = std::numeric_limits<std::size_t>::max();
 
 template <typename Number>
 Number ParseNumber(const std::string& option, const std::string& text, Number low, Number high) {
   Number value{};
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-    throw UsageError(option + ": expected a number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", got \"" + text + "\"");
+    throw CLI::ValidationError(option, "expected a number from " + std::to_string(low) + " to " +
+                                           std::to_string(high) + ", got \"" + text + "\"");
   }
   return value;
 }
@@ -66,7 +41,9 @@ Number ParseNumber(const std::string& option, const std::string& text, Number lo
 // The modem's texts are code page 1252 on the line; the command line is UTF-8.
 std::string LineText(const std::string& option, const std::string& utf8) {
   const std::optional<std::string> text = text::FromUtf8(utf8);
-  if (!text) throw UsageError(option + ": \"" + utf8 + "\" has characters code page 1252 lacks");
+  if (!text) {
+    throw CLI::ValidationError(option, "\"" + utf8 + "\" has characters code page 1252 lacks");
+  }
   return *text;
 }
 
@@ -74,98 +51,130 @@ template <typename Choice>
 Choice ParseChoice(const std::string& option, const std::string& text,
                    const std::map<std::string, Choice>& choices) {
   const auto it = choices.find(text);
-  if (it == choices.end()) throw UsageError(option + ": unknown value \"" + text + "\"");
+  if (it == choices.end()) throw CLI::ValidationError(option, "unknown value \"" + text + "\"");
   return it->second;
+}
+
+// Declares an option whose text value is converted and checked by convert(option, text).
+template <typename Convert>
+CLI::Option* Valued(CLI::App& cli, const std::string& name, const char* type, const char* help,
+                    Convert convert) {
+  return cli
+      .add_option_function<std::string>(
+          name, [name, convert](const std::string& text) { convert(name, text); }, help)
+      ->type_name(type);
 }
 
 }  // namespace
 
-SimOptions ParseSimOptions(std::span<const std::string> args) {
-  SimOptions options;
+void DeclareSimOptions(CLI::App& cli, SimOptions& options) {
+  tool_cli::SetUsage(cli, Usage);
+  cli.description(Description);
+  cli.footer(Footer);
   sim::ModemOptions& modem = options.modem;
-  // Realism comes first, so that the options given with it refine it wherever they stand.
-  const bool realistic = std::find(args.begin(), args.end(), "--realistic") != args.end();
-  if (realistic) modem = sim::Realistic();
-  using Flag = std::function<void()>;
-  using Valued = std::function<void(const std::string& option, const std::string& value)>;
-  constexpr auto kMaxSize = std::numeric_limits<std::size_t>::max();
-  const std::map<std::string, Flag> flags = {
-      {"--help", [&] { options.help = true; }},
-      {"--boot", [&] { modem.waitsInBootCode = true; }},
-      {"--silent", [&] { modem.silent = true; }},
-      {"--no-echo", [&] { modem.echo = false; }},
-      {"--lower-case", [&] { modem.lowerCaseReplies = true; }},
-      {"--no-flash", [&] { modem.flashCapable = false; }},
-      {"--verdict-timeout", [&] { modem.verdictTimeout = true; }},
-      {"--realistic", [] {}},
-      {"--boot-ati0-error", [&] { modem.bootAti0Error = true; }},
-      {"--boot-unknown-error", [&] { modem.bootUnknownError = true; }},
+  // Declared first, so that CLI11 applies it first: the options given with it refine it
+  // wherever they stand.
+  cli.add_flag_callback(
+         "--realistic", [&modem] { modem = sim::Realistic(); },
+         "All of the realism below at a real modem's values; the options given with it refine "
+         "them")
+      ->group(Realism);
+
+  const auto path = [&](const char* name, std::optional<std::string>& target, const char* help) {
+    cli.add_option(name, target, help)->type_name("PATH");
   };
-  constexpr sim::Micros kMostMs = 3'600'000;
+  path("--link", options.link,
+       "Make PATH a symlink to the pseudo-terminal; only a stale symlink is replaced, never a "
+       "file or a link to a terminal in use (another simulator's)");
+  path("--capture", options.capture, "Write the HEX bytes of every programming session to PATH");
+  path("--log", options.log, "Write every command line received to PATH");
+  Valued(cli, "--baud", "N", "Line rate the modem reads at (default 115200; 0: unpaced)",
+         [&](auto& o, auto& v) { options.baud = ParseNumber<std::uint32_t>(o, v, 0, 4'000'000); });
+  Valued(cli, "--product", "TEXT", "Answer to ATI3 (default \"Tessary 336\")",
+         [&](auto& o, auto& v) { modem.productName = LineText(o, v); });
+  Valued(cli, "--model", "TEXT", "Answer to ATI0 (default \"xx518200\")",
+         [&](auto& o, auto& v) { modem.modelCode = LineText(o, v); });
+  Valued(cli, "--country", "N", "Country index answered to ATY14 (0..999)",
+         [&](auto& o, auto& v) { modem.countryIndex = ParseNumber(o, v, 0, 999); });
+  cli.add_flag("--boot", modem.waitsInBootCode, "Waiting in its boot code at start");
+  Valued(cli, "--code", "good|corrupt|missing",
+         "State of its modem code (damaged code waits in the boot code)", [&](auto& o, auto& v) {
+           modem.code = ParseChoice<sim::CodeState>(o, v,
+                                                    {{"good", sim::CodeState::Good},
+                                                     {"corrupt", sim::CodeState::Corrupt},
+                                                     {"missing", sim::CodeState::Missing}});
+         });
+  cli.add_flag("--silent", modem.silent, "Never sends a byte");
+  cli.add_flag_callback(
+      "--no-echo", [&modem] { modem.echo = false; }, "Does not echo commands");
+  cli.add_flag("--lower-case", modem.lowerCaseReplies, "Replies in lower case");
+  cli.add_flag_callback(
+      "--no-flash", [&modem] { modem.flashCapable = false; }, "Answers ERROR to ATGBOOT5");
+  Valued(cli, "--programming", "accept|refuse|silent", "Answer of the boot code to AT{A}",
+         [&](auto& o, auto& v) {
+           modem.programming =
+               ParseChoice<sim::ProgrammingAnswer>(o, v,
+                                                   {{"accept", sim::ProgrammingAnswer::Accept},
+                                                    {"refuse", sim::ProgrammingAnswer::Refuse},
+                                                    {"silent", sim::ProgrammingAnswer::Silent}});
+         });
+  cli.add_flag("--verdict-timeout", modem.verdictTimeout, "No verdict after the end record");
+  Valued(cli, "--drop-line-after", "N",
+         "The device vanishes after N bytes of HEX data (0: as soon as its answer \"Prog HEX\" "
+         "has been read)",
+         [&](auto& o, auto& v) {
+           modem.dropLineAfterHexBytes = ParseNumber<std::size_t>(o, v, 0, MostCount);
+         });
+  Valued(cli, "--hold-cts-after", "N", "CTS stays low after N bytes of HEX data",
+         [&](auto& o, auto& v) {
+           modem.holdCtsAfterHexBytes = ParseNumber<std::size_t>(o, v, 0, MostCount);
+         });
+  Valued(cli, "--rx-timeout-ms", "N", "Silence that ends a HEX reception (default 1500)",
+         [&](auto& o, auto& v) {
+           modem.rxDataTimeout = ParseNumber<sim::Micros>(o, v, 1, MostMs) * 1000;
+         });
+
+  const auto realism = [&](const char* name, const char* type, const char* help, auto convert) {
+    Valued(cli, name, type, help, convert)->group(Realism);
+  };
   const auto millis = [](const std::string& o, const std::string& v) {
-    return ParseNumber<sim::Micros>(o, v, 0, kMostMs) * 1000;
+    return ParseNumber<sim::Micros>(o, v, 0, MostMs) * 1000;
   };
-  const auto count = [](const std::string& o, const std::string& v, std::size_t least) {
-    return ParseNumber<std::size_t>(o, v, least, kMaxSize);
-  };
-  bool bannerGiven = false;
-  const std::map<std::string, Valued> valued = {
-      {"--link", [&](auto&, auto& v) { options.link = v; }},
-      {"--capture", [&](auto&, auto& v) { options.capture = v; }},
-      {"--log", [&](auto&, auto& v) { options.log = v; }},
-      {"--baud",
-       [&](auto& o, auto& v) { options.baud = ParseNumber<std::uint32_t>(o, v, 0, 4'000'000); }},
-      {"--product", [&](auto& o, auto& v) { modem.productName = LineText(o, v); }},
-      {"--model", [&](auto& o, auto& v) { modem.modelCode = LineText(o, v); }},
-      {"--country", [&](auto& o, auto& v) { modem.countryIndex = ParseNumber(o, v, 0, 999); }},
-      {"--code",
-       [&](auto& o, auto& v) {
-         modem.code = ParseChoice<sim::CodeState>(o, v,
-                                                  {{"good", sim::CodeState::Good},
-                                                   {"corrupt", sim::CodeState::Corrupt},
-                                                   {"missing", sim::CodeState::Missing}});
-       }},
-      {"--programming",
-       [&](auto& o, auto& v) {
-         modem.programming =
-             ParseChoice<sim::ProgrammingAnswer>(o, v,
-                                                 {{"accept", sim::ProgrammingAnswer::Accept},
-                                                  {"refuse", sim::ProgrammingAnswer::Refuse},
-                                                  {"silent", sim::ProgrammingAnswer::Silent}});
-       }},
-      {"--drop-line-after",
-       [&](auto& o, auto& v) { modem.dropLineAfterHexBytes = count(o, v, 0); }},
-      {"--hold-cts-after", [&](auto& o, auto& v) { modem.holdCtsAfterHexBytes = count(o, v, 0); }},
-      {"--rx-timeout-ms",
-       [&](auto& o, auto& v) {
-         modem.rxDataTimeout = ParseNumber<sim::Micros>(o, v, 1, kMostMs) * 1000;
-       }},
-      {"--restart-ms", [&](auto& o, auto& v) { modem.restartTime = millis(o, v); }},
-      {"--flash-write-ms", [&](auto& o, auto& v) { modem.flashWriteTime = millis(o, v); }},
-      {"--nvram-write-ms", [&](auto& o, auto& v) { modem.nvramWriteTime = millis(o, v); }},
-      {"--cts-drop-ms", [&](auto& o, auto& v) { modem.ctsDropTime = millis(o, v); }},
-      {"--progress-every", [&](auto& o, auto& v) { modem.progressEveryRecords = count(o, v, 1); }},
-      {"--cts-drop-every", [&](auto& o, auto& v) { modem.ctsDropEveryHexBytes = count(o, v, 1); }},
-      {"--banner",
-       [&](auto& o, auto& v) {
-         // The first one replaces the realistic banner; each further one adds a line.
-         if (!std::exchange(bannerGiven, true)) modem.banner.clear();
-         modem.banner.push_back(LineText(o, v));
-       }},
-      {"--stray", [&](auto& o, auto& v) { modem.strayLine = LineText(o, v); }},
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& option = args[i];
-    if (const auto flag = flags.find(option); flag != flags.end()) {
-      flag->second();
-    } else if (const auto withValue = valued.find(option); withValue != valued.end()) {
-      if (i + 1 >= args.size()) throw UsageError(option + ": a value is missing");
-      withValue->second(option, args[++i]);
-    } else {
-      throw UsageError("unknown option \"" + option + "\"");
-    }
-  }
-  return options;
+  realism("--restart-ms", "N", "ATGM in the boot code: time to start its code before answering",
+          [&, millis](auto& o, auto& v) { modem.restartTime = millis(o, v); });
+  realism("--flash-write-ms", "N", "Time to write the flash before the verdict",
+          [&, millis](auto& o, auto& v) { modem.flashWriteTime = millis(o, v); });
+  realism("--nvram-write-ms", "N", "Time to rewrite NVRAM before its OK",
+          [&, millis](auto& o, auto& v) { modem.nvramWriteTime = millis(o, v); });
+  realism("--progress-every", "N", "A progress line after every N HEX records",
+          [&](auto& o, auto& v) {
+            modem.progressEveryRecords = ParseNumber<std::size_t>(o, v, 1, MostCount);
+          });
+  realism("--cts-drop-every", "N", "CTS low for a moment after every N bytes of HEX data",
+          [&](auto& o, auto& v) {
+            modem.ctsDropEveryHexBytes = ParseNumber<std::size_t>(o, v, 1, MostCount);
+          });
+  realism("--cts-drop-ms", "N", "How long CTS stays low then (default 20)",
+          [&, millis](auto& o, auto& v) { modem.ctsDropTime = millis(o, v); });
+  cli.add_option_function<std::vector<std::string>>(
+         "--banner",
+         [&modem](const std::vector<std::string>& lines) {
+           modem.banner.clear();
+           for (const std::string& line : lines)
+             modem.banner.push_back(LineText("--banner", line));
+         },
+         "A line the modem code sends once it has started (repeatable; replaces the realistic "
+         "banner)")
+      ->type_name("TEXT")
+      ->allow_extra_args(false)
+      ->group(Realism);
+  realism("--stray", "TEXT", "An unsolicited line after every answer, e.g. RING",
+          [&](auto& o, auto& v) { modem.strayLine = LineText(o, v); });
+  cli.add_flag("--boot-ati0-error", modem.bootAti0Error, "The boot code answers ERROR to ATI0")
+      ->group(Realism);
+  cli.add_flag("--boot-unknown-error", modem.bootUnknownError,
+               "The boot code answers ERROR to commands it does not know")
+      ->group(Realism);
 }
 
 }  // namespace tessary_modem_sim
