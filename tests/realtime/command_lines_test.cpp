@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+
+// The command line every program shares, as a script sees it: help and version on standard
+// output, usage mistakes on standard error in one form with status 2, failed work with 1.
+namespace realtime {
+namespace {
+
+struct Program {
+  const char* name;
+  const char* path;
+  std::vector<std::string> failingWork;  // arguments whose work fails
+  std::string failure;                   // its message, after "NAME: "
+};
+
+std::vector<Program> Programs() {
+  return {
+      {"tessary-lz",
+       TESSARY_LZ,
+       {"info", "/nonexistent/a.lz"},
+       "info /nonexistent/a.lz: Path not found: /nonexistent/a.lz"},
+      {"tessary-pack",
+       TESSARY_PACK,
+       {"--show", "/nonexistent/pkg"},
+       "--show: Path not found: /nonexistent/pkg"},
+      {"tessary-modem-sim",
+       TESSARY_MODEM_SIM,
+       {"--capture", "/nonexistent/capture.hex"},
+       "cannot write /nonexistent/capture.hex: No such file or directory"},
+  };
+}
+
+Completed RunProgram(const Program& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv{program.path};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return RunToEnd(argv);
+}
+
+TEST(CommandLines, EveryProgramSpeaksTheSameWay) {
+  for (const Program& program : Programs()) {
+    SCOPED_TRACE(program.name);
+    const std::string name = program.name;
+    for (const char* help : {"--help", "-h"}) {
+      const Completed run = RunProgram(program, {help});
+      EXPECT_EQ(run.status, 0) << help;
+      EXPECT_EQ(run.output.rfind("Usage: " + name + " ", 0), 0u) << run.output;
+      EXPECT_NE(run.output.find("--version"), std::string::npos);
+      EXPECT_EQ(run.errors, "");
+    }
+
+    const Completed version = RunProgram(program, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, name + " " TESSARY_VERSION "\n");
+    EXPECT_EQ(version.errors, "");
+
+    const Completed wrong = RunProgram(program, {"--no-such-option"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.output, "");
+    EXPECT_EQ(wrong.errors, name + ": The following argument was not expected: --no-such-option\n" +
+                                "Run '" + name + " --help' for more.\n");
+
+    const Completed failed = RunProgram(program, program.failingWork);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.errors, name + ": " + program.failure + "\n");
+  }
+}
+
+}  // namespace
+}  // namespace realtime
