@@ -34,6 +34,16 @@ class HelpFormatter : public CLI::Formatter {
  public:
   explicit HelpFormatter(std::string usage) : usage_(std::move(usage)) { column_width(26); }
 
+  // "-h, --help", as GNU programs and help2man have it.
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    std::string name = CLI::Formatter::make_option_name(option, positional);
+    for (std::size_t comma = name.find(','); comma != std::string::npos;
+         comma = name.find(',', comma + 2)) {
+      name.insert(comma + 1, " ");
+    }
+    return name;
+  }
+
   std::string make_option_desc(const CLI::Option* option) const override {
     return Wrapped(CLI::Formatter::make_option_desc(option), HelpWidth - get_column_width());
   }
