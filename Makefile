@@ -3,7 +3,7 @@ BUILD ?= build
 WERROR ?= $(if $(CI),ON,OFF)
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build test sanitize demo bench clean
+.PHONY: setup build test sanitize demo bench package clean
 
 setup:
 	@scripts/setup
@@ -28,6 +28,10 @@ demo: build
 
 bench: build
 	scripts/bench $(BUILD)
+
+# The Debian package, in $(BUILD)/: tessary-flash_VERSION_ARCH.deb.
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) build-sanitize
