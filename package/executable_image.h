@@ -18,4 +18,16 @@ std::optional<std::int64_t> ExecutableImageEnd(platform::File& file);
 // package never passes for bare: it always adds the alert sound and the trailer behind the image.
 bool IsBareExecutable(const std::string& path);
 
+// The ELF note by which tessary-flash's image tells itself from any other executable. It lies
+// in a loaded note segment, so that strip(1) keeps it. The names include their NUL.
+inline constexpr char UtilityNoteName[] = "Tessary";
+inline constexpr char UtilityNoteDescription[] = "tessary-flash";
+inline constexpr std::uint32_t UtilityNoteType = 1;
+
+// Whether the file's ELF image carries that note: it is a tessary-flash, stripped or not.
+bool CarriesUtilityNote(platform::File& file);
+
+// Whether the file's ELF image still has its symbol table: strip(1) has not been at it.
+bool CarriesSymbols(platform::File& file);
+
 }  // namespace package

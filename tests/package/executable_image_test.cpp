@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -104,6 +105,42 @@ TEST_F(ExecutableImage, WhatIsNoReadableExecutableIsNotCalledBare) {
   package_test::WriteBytes(sandbox.Path("half"), tablesElsewhere);
   for (const char* name : {"text", "cut", "half", "missing"}) {
     EXPECT_FALSE(IsBareExecutable(sandbox.Path(name))) << name;
+  }
+}
+
+// The utility is told from other executables by its note, which stripping keeps; whether
+// symbols are left tells a stripped image from an unstripped one.
+TEST_F(ExecutableImage, TheUtilityIsKnownByItsNoteStrippedOrNot) {
+  const std::string utility = sandbox.Path("utility");
+  std::filesystem::copy_file(TESSARY_FLASH_STAND_IN, utility);
+  const std::string strippedUtility = sandbox.Path("stripped-utility");
+  ASSERT_EQ(std::system(("strip -o '" + strippedUtility + "' '" + utility + "'").c_str()), 0);
+  // The same note, but for another program.
+  Bytes bytes = package_test::ReadBytes(utility);
+  const std::string description = UtilityNoteDescription;
+  const auto at = std::search(bytes.begin(), bytes.end(), description.begin(), description.end());
+  ASSERT_NE(at, bytes.end());
+  at[description.size() - 1] = 'X';
+  package_test::WriteBytes(sandbox.Path("other-note"), bytes);
+  package_test::WriteBytes(sandbox.Path("text"),
+                           package_test::ToBytes("root:x:0:0::/root:/bin/sh"));
+
+  struct Case {
+    std::string path;
+    bool note;
+    bool symbols;
+  };
+  const Case cases[] = {
+      {utility, true, true},
+      {strippedUtility, true, false},
+      {base, false, true},
+      {sandbox.Path("other-note"), false, true},
+      {sandbox.Path("text"), false, false},
+  };
+  for (const Case& c : cases) {
+    platform::File file = platform::File::OpenInput(c.path);
+    EXPECT_EQ(CarriesUtilityNote(file), c.note) << c.path;
+    EXPECT_EQ(CarriesSymbols(file), c.symbols) << c.path;
   }
 }
 
