@@ -13,6 +13,7 @@
 
 #include "lz/lz_header.h"
 #include "package/alert_sound.h"
+#include "package/executable_image.h"
 #include "package/firmware_package.h"
 #include "package/package_file.h"
 #include "package/temporary_files.h"
@@ -46,10 +47,7 @@ class PackCommandTest : public ::testing::Test {
     WriteBytes(mainHex, ToBytes(mainText));
   }
 
-  // Without a strip tool: the fixture's base is no executable that strip(1) would take.
-  Outcome Run(std::vector<std::string> args) const {
-    return RunIn({{base}, "no-strip-tool-here"}, std::move(args));
-  }
+  Outcome Run(std::vector<std::string> args) const { return RunIn({{base}}, std::move(args)); }
   static Outcome RunIn(const tessary_pack::PackEnvironment& environment,
                        std::vector<std::string> args) {
     std::ostringstream out, err;
@@ -89,6 +87,23 @@ class PackCommandTest : public ::testing::Test {
     return images;
   }
 
+  // The executable a packaged file begins with, as a file of its own.
+  std::string BaseOf(const std::string& packaged) {
+    const Bytes file = ReadBytes(packaged);
+    const package::PackageFile package = *package::ReadPackageFile(packaged);
+    const std::string path = sandbox.Path("base-of-" + std::to_string(++basesTaken));
+    WriteBytes(path,
+               Bytes(file.begin(), file.begin() + package.Tail.Sound.OffsetIn(package.FileSize)));
+    return path;
+  }
+
+  // A tessary-flash executable without symbols and without a package behind it.
+  static bool IsStrippedUtility(const std::string& path) {
+    platform::File file = platform::File::OpenInput(path);
+    return package::IsBareExecutable(path) && package::CarriesUtilityNote(file) &&
+           !package::CarriesSymbols(file);
+  }
+
   std::string StoredName(const package::TailPiece& piece) const {
     const Bytes file = ReadBytes(output);
     std::array<std::uint8_t, lz::kLZHeaderSize> header{};
@@ -98,7 +113,8 @@ class PackCommandTest : public ::testing::Test {
   }
 
   TempFolder sandbox{TempFolder::Sandbox};
-  Bytes executable = Pattern(7000, 9);
+  int basesTaken = 0;
+  Bytes executable = ReadBytes(TESSARY_FLASH_STAND_IN);  // with symbols
   std::string base = sandbox.Path("tessary-flash");
   std::string bootText = BootImage(InRangeBootRecords);
   std::string mainText = IntelHexImage(4000, 2);
@@ -111,15 +127,18 @@ TEST_F(PackCommandTest, RoundTripBootAndMain) {
   std::filesystem::create_directory(sandbox.Path("out"));
   const Outcome outcome = Run(Args({"--boot", bootHex, "--ignore-model", "--country", "0"}));
   ASSERT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(outcome.err,
-            "tessary-pack: warning: --base: no no-strip-tool-here on PATH: the base is packed as "
-            "it is, symbols and all\n");
+  EXPECT_EQ(outcome.err, "");
   const package::PackageInfo info = package::ReadPackageFile(output)->Info;
+  const std::string packedBase = BaseOf(output);
   EXPECT_EQ(outcome.out, "tessary-pack: wrote " + output + ": " +
-                             std::to_string(std::filesystem::file_size(output)) +
-                             " bytes (base 7000 bytes, boot archive " +
-                             std::to_string(info.BootLength) + " bytes, main archive " +
-                             std::to_string(info.MainLength) + " bytes)\n");
+                             std::to_string(std::filesystem::file_size(output)) + " bytes (base " +
+                             std::to_string(std::filesystem::file_size(packedBase)) +
+                             " bytes stripped, boot archive " + std::to_string(info.BootLength) +
+                             " bytes, main archive " + std::to_string(info.MainLength) +
+                             " bytes)\n");
+  EXPECT_TRUE(IsStrippedUtility(packedBase));
+  EXPECT_LT(std::filesystem::file_size(packedBase), executable.size());
+  EXPECT_EQ(ReadBytes(base), executable);
 
   EXPECT_EQ(ExtractedImages(), (std::vector<std::string>{bootText, mainText}));
   const std::optional<package::PackageFile> packaged = package::ReadPackageFile(output);
@@ -127,7 +146,6 @@ TEST_F(PackCommandTest, RoundTripBootAndMain) {
   EXPECT_EQ(StoredName(packaged->Tail.Boot), "tessary-boot");  // cut to 12 characters
   EXPECT_EQ(StoredName(packaged->Tail.Main), "main.hex");
   const Bytes file = ReadBytes(output);
-  EXPECT_TRUE(std::equal(executable.begin(), executable.end(), file.begin()));
   const auto soundStart = file.begin() + packaged->Tail.Sound.OffsetIn(packaged->FileSize);
   EXPECT_TRUE(package::IsAlertSound(Bytes(soundStart, soundStart + package::SoundLength)));
   EXPECT_EQ(Mode(output) & 0111, 0111);
@@ -296,8 +314,10 @@ TEST_F(PackCommandTest, UnusableInputsNameTheirOptionAndFile) {
   Bytes notRiff = package::BuiltInAlertSound();
   notRiff[0] = 'X';
   WriteBytes(sandbox.Path("not-riff.wav"), notRiff);
-  const std::string packaged = sandbox.Path("packaged");
-  ASSERT_EQ(Run({"--out", packaged, "--main", mainHex, "--product", "T"}).status, 0);
+  const std::string textFile = sandbox.Path("passwd");
+  WriteBytes(textFile, ToBytes("root:x:0:0:root:/root:/bin/bash\n"));
+  const std::string otherProgram = sandbox.Path("other-program");
+  std::filesystem::copy_file("/proc/self/exe", otherProgram);  // an executable, not the utility
 
   const std::string missing = sandbox.Path("missing");
   const std::string hexFault = " line 2: checksum: 1F where the record needs 1E";
@@ -312,7 +332,7 @@ TEST_F(PackCommandTest, UnusableInputsNameTheirOptionAndFile) {
        "--main: File not found: " + missing},
       {Args({"--boot", badHex}), "--boot: " + badHex + hexFault + " (not well-formed Intel HEX)"},
       {Args({"--boot", base}), "--boot: " + base +
-                                   " line 1: syntax: a record begins with ':', not byte 0x09"
+                                   " line 1: syntax: a record begins with ':', not byte 0x7F"
                                    " (not well-formed Intel HEX)"},
       {Args({"--sound", sandbox.Path("short.wav")}),
        "--sound: " + sandbox.Path("short.wav") + " is not a RIFF WAVE file of exactly 27958 bytes"},
@@ -320,7 +340,9 @@ TEST_F(PackCommandTest, UnusableInputsNameTheirOptionAndFile) {
        "--sound: " + sandbox.Path("not-riff.wav") +
            " is not a RIFF WAVE file of exactly 27958 bytes"},
       {Args({"--sound", missing}), "--sound: File not found: " + missing},
-      {Args({"--base", packaged}), "--base: " + packaged + " already carries a firmware package"},
+      {Args({"--base", textFile}), "--base: " + textFile + " is not a tessary-flash executable"},
+      {Args({"--base", otherProgram}),
+       "--base: " + otherProgram + " is not a tessary-flash executable"},
       {Args({"--base", missing}), "--base: File not found: " + missing},
       {{"--out", sandbox.Path("no-folder/x"), "--main", mainHex, "--product", "T"},
        "--out: cannot write beside " + sandbox.Path("no-folder/x") + ": Path not found"},
@@ -386,9 +408,6 @@ TEST_F(PackCommandTest, WarnsOfPackagesThatRefuseOrSkipWhatWasWanted) {
     std::string expected;
     for (const std::string& warning : c.warnings)
       expected += "tessary-pack: warning: " + warning + "\n";
-    expected +=
-        "tessary-pack: warning: --base: no no-strip-tool-here on PATH: the base is packed as it "
-        "is, symbols and all\n";
     EXPECT_EQ(outcome.err, expected) << c.what;
   }
 }
@@ -502,8 +521,7 @@ TEST_F(PackCommandTest, TheDefaultBaseIsTheFirstFound) {
   std::filesystem::create_directory(sandbox.Path("out"));
   const std::string missing = sandbox.Path("missing");
   ASSERT_EQ(RunIn({{missing, base}, "no-strip-tool-here"}, Args()).status, 0);
-  const Bytes file = ReadBytes(output);
-  EXPECT_TRUE(std::equal(executable.begin(), executable.end(), file.begin()));
+  EXPECT_EQ(ReadBytes(BaseOf(output)), executable);
 
   const Outcome outcome = RunIn({{missing, sandbox.Path("also-missing")}}, Args());
   EXPECT_EQ(outcome.status, 1);
@@ -511,24 +529,44 @@ TEST_F(PackCommandTest, TheDefaultBaseIsTheFirstFound) {
                              ", " + sandbox.Path("also-missing") + "); name one with --base\n");
 }
 
-// The package carries the base without its symbols and debug information, stripped by
-// strip(1); the base itself stays as it was.
-TEST_F(PackCommandTest, PacksAStrippedCopyOfTheBase) {
+// A base with symbols is packed as it is, with a warning, when there is no strip tool; one
+// stripped already needs none.
+TEST_F(PackCommandTest, WithoutAStripToolOnlyABaseWithSymbolsIsWarnedOf) {
   std::filesystem::create_directory(sandbox.Path("out"));
-  const std::string unstripped = sandbox.Path("unstripped");
-  std::filesystem::copy_file("/proc/self/exe", unstripped);
-  const Bytes before = ReadBytes(unstripped);
-  const Outcome outcome = RunIn({{unstripped}}, Args({"--country", "0", "--ignore-model"}));
+  Outcome outcome =
+      RunIn({{base}, "no-strip-tool-here"}, Args({"--country", "0", "--ignore-model"}));
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err,
+            "tessary-pack: warning: --base: no no-strip-tool-here on PATH: the base is packed "
+            "with its symbols and debug information\n");
+  EXPECT_EQ(ReadBytes(BaseOf(output)), executable);
+
+  ASSERT_EQ(Run(Args({"--country", "0", "--ignore-model"})).status, 0);
+  const std::string stripped = BaseOf(output);
+  outcome = RunIn({{stripped}, "no-strip-tool-here"}, Args({"--country", "0", "--ignore-model"}));
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "");
-  EXPECT_NE(outcome.out.find(" bytes stripped, "), std::string::npos) << outcome.out;
+  EXPECT_EQ(ReadBytes(BaseOf(output)), ReadBytes(stripped));
+}
 
-  const package::PackageFile packaged = *package::ReadPackageFile(output);
-  const std::int64_t baseLength = packaged.Tail.Sound.OffsetIn(packaged.FileSize);
-  EXPECT_LT(baseLength, static_cast<std::int64_t>(before.size()) / 2);
-  const Bytes file = ReadBytes(output);
-  EXPECT_TRUE(std::equal(file.begin(), file.begin() + 4, before.begin()));  // the ELF magic
-  EXPECT_EQ(ReadBytes(unstripped), before);
+// A base that carries a package is packed again without it: the new package takes the old
+// one's place, never nests behind it.
+TEST_F(PackCommandTest, ABaseThatCarriesAPackageIsRepacked) {
+  std::filesystem::create_directory(sandbox.Path("out"));
+  const std::string first = sandbox.Path("first");
+  ASSERT_EQ(Run({"--out", first, "--main", bootHex, "--product", "First", "--boot", bootHex,
+                 "--ignore-model", "--country", "0"})
+                .status,
+            0);
+  const Outcome outcome = Run(Args({"--base", first, "--ignore-model", "--country", "0"}));
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find(", its old package left out, "), std::string::npos) << outcome.out;
+  const package::PackageFile repacked = *package::ReadPackageFile(output);
+  EXPECT_EQ(repacked.Info.ProductName, "Tessary");
+  EXPECT_EQ(repacked.Info.BootLength, 0);
+  EXPECT_EQ(ExtractedImages(), std::vector<std::string>{mainText});
+  EXPECT_EQ(ReadBytes(BaseOf(output)), ReadBytes(BaseOf(first)));
+  EXPECT_TRUE(IsStrippedUtility(BaseOf(output)));
   EXPECT_EQ(Listing(sandbox.Path("out")), std::vector<std::string>{"tessary-flash-pkg"});
 }
 

@@ -10,9 +10,8 @@ namespace scenario {
 
 PackagedUtility::PackagedUtility(const PackageRecipe& recipe)
     : file_(sandbox.Path("tessary-flash")) {
-  const std::string base = sandbox.Path("base");
+  const std::string base = TESSARY_FLASH_STAND_IN;
   const std::string mainHex = sandbox.Path("main.hex");
-  testing_support::WriteBytes(base, testing_support::ToBytes("executable image"));
   testing_support::WriteBytes(mainHex, testing_support::ToBytes(recipe.mainHex));
   std::vector<std::string> args = {"--out", file_, "--base", base, "--main", mainHex};
   if (recipe.bootHex) {
@@ -23,9 +22,7 @@ PackagedUtility::PackagedUtility(const PackageRecipe& recipe)
   args.insert(args.end(), recipe.trailerOptions.begin(), recipe.trailerOptions.end());
   std::ostringstream out;
   std::ostringstream err;
-  // The base is no executable that strip(1) would take.
-  const tessary_pack::PackEnvironment environment{{}, "no-strip-tool-here"};
-  if (tessary_pack::RunPackCommand(args, environment, out, err) != tool_cli::ExitOk) {
+  if (tessary_pack::RunPackCommand(args, {}, out, err) != tool_cli::ExitOk) {
     throw std::runtime_error("tessary-pack failed: " + err.str());
   }
 }

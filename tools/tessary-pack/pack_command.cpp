@@ -15,7 +15,7 @@
 #include "tools/cli/tool_cli.h"
 #include "tools/tessary-pack/pack_options.h"
 #include "tools/tessary-pack/package_warnings.h"
-#include "tools/tessary-pack/stripped_base.h"
+#include "tools/tessary-pack/prepared_base.h"
 
 namespace tessary_pack {
 namespace {
@@ -107,15 +107,6 @@ void CheckOutputIsNoInput(const PackOptions& options, const std::string& base) {
   }
 }
 
-void CheckBase(const std::string& base) {
-  try {
-    if (package::ReadPackageFile(base))
-      Fail("--base", base + " already carries a firmware package");
-  } catch (const platform::EInOutError& error) {
-    Fail("--base", error.NamingTheFile());
-  }
-}
-
 std::int64_t SizeOf(const std::string& path) {
   return platform::File::OpenInput(path).Size();
 }
@@ -129,14 +120,8 @@ void Pack(const PackOptions& options, const PackEnvironment& environment, std::o
   request.MainHexFile = options.mainHex;
   request.BootHexFile = options.bootHex;
   request.Sound = options.sound ? ReadSound(*options.sound) : package::BuiltInAlertSound();
-  CheckBase(base);
-  std::optional<StrippedBase> stripped;
-  try {
-    stripped.emplace(base, options.out, environment.stripTool);
-  } catch (const platform::EInOutError& error) {
-    Fail("--out", error.NamingTheFile());
-  }
-  request.BaseFile = stripped->Path();
+  const PreparedBase prepared(base, options.out, environment.stripTool);
+  request.BaseFile = prepared.Path();
   package::PackageInfo written;
   try {
     written = package::WritePackage(request, options.out);
@@ -144,13 +129,13 @@ void Pack(const PackOptions& options, const PackEnvironment& environment, std::o
     Fail(OptionOf(error.Input()), error.what());
   }
   out << "tessary-pack: wrote " << options.out << ": " << SizeOf(options.out) << " bytes (base "
-      << SizeOf(stripped->Path()) << " bytes" << (stripped->Stripped() ? " stripped" : "")
-      << ", boot archive " << written.BootLength << " bytes, main archive " << written.MainLength
-      << " bytes)\n";
+      << SizeOf(prepared.Path()) << " bytes" << (prepared.Stripped() ? " stripped" : "")
+      << (prepared.DroppedPackage() ? ", its old package left out" : "") << ", boot archive "
+      << written.BootLength << " bytes, main archive " << written.MainLength << " bytes)\n";
   std::vector<std::string> warnings = PackageWarnings(written, options.bootHex.has_value());
-  if (!stripped->Stripped()) {
+  if (prepared.KeptSymbols()) {
     warnings.push_back("--base: no " + environment.stripTool +
-                       " on PATH: the base is packed as it is, symbols and all");
+                       " on PATH: the base is packed with its symbols and debug information");
   }
   for (const std::string& warning : warnings)
     err << "tessary-pack: warning: " << warning << '\n';
