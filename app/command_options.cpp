@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "tools/cli/tool_cli.h"
+
 namespace app {
 namespace {
 
@@ -51,10 +53,11 @@ struct Parser {
   std::string logFile;
 
   Parser() {
+    tool_cli::SetUsage(cli, "Usage: tessary-flash [OPTIONS] [/ud]\n");
     cli.set_help_flag();
     cli.allow_extras();
     cli.footer(ExitStatuses);
-    cli.add_flag("--help", options.help, "Print this help and exit");
+    cli.add_flag("-h,--help", options.help, "Print this help and exit");
     cli.add_flag("--version", options.version, "Print the version and exit");
     cli.add_flag("--debug", options.debug, "Debug mode, as /ud");
     cli.add_flag("--list-ports", options.listPorts,

@@ -1,6 +1,9 @@
 // tessary-flash: the flash utility on the real backends (Qt window, serial ports, ALSA sound).
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include "app/exit_status.h"
 #include "app/program.h"
 #include "app/run_record.h"
+#include "app/window_icon.h"
 #include "package/executable_image.h"
 #include "platform/posix/alsa_sound_output.h"
 #include "platform/qt/qt_event_loop.h"
@@ -22,6 +26,7 @@
 #include "platform/qt/qt_stop_signals.h"
 #include "platform/qt/qt_view.h"
 #include "platform/serial_port_map.h"
+#include "tools/cli/tool_cli.h"
 
 namespace {
 
@@ -65,6 +70,22 @@ bool ChoosesQtPlatform(const std::vector<std::string>& arguments) {
 }
 constexpr const char* HeadlessFallback = "offscreen";
 
+// The name of the desktop entry, the window's class and the icon's: the same whatever the
+// program file (a packaged utility) is called.
+constexpr const char* DesktopName = "tessary-flash";
+
+QIcon WindowIcon() {
+  constexpr int LargestForAWindow = 64;
+  QIcon icon;
+  for (const int size : app::IconSizes) {
+    if (size > LargestForAWindow) continue;
+    const std::vector<std::uint32_t> pixels = app::DrawWindowIcon(size);
+    icon.addPixmap(QPixmap::fromImage(
+        QImage(reinterpret_cast<const uchar*>(pixels.data()), size, size, QImage::Format_ARGB32)));
+  }
+  return icon;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,7 +97,7 @@ int main(int argc, char** argv) {
   try {
     options = app::ParseCommandOptions(arguments);
   } catch (const app::UsageError& error) {
-    std::cerr << "tessary-flash: " << error.what() << "\nTry 'tessary-flash --help'.\n";
+    tool_cli::ReportUsageError("tessary-flash", error.what(), std::cerr);
     return app::ExitWrongUsage;
   }
   if (options.help) {
@@ -84,7 +105,7 @@ int main(int argc, char** argv) {
     return app::ExitSucceeded;
   }
   if (options.version) {
-    std::cout << "tessary-flash " TESSARY_VERSION "\n";
+    std::cout << "tessary-flash " << tool_cli::Version() << "\n";
     return app::ExitSucceeded;
   }
 
@@ -106,7 +127,10 @@ int main(int argc, char** argv) {
 
   const bool platformChosen = ChoosesQtPlatform(arguments);
   if (!platformChosen) qputenv("QT_QPA_PLATFORM", QByteArray("xcb;wayland;") + HeadlessFallback);
+  QApplication::setApplicationName(DesktopName);
   QApplication qtApplication(argc, argv);
+  QGuiApplication::setDesktopFileName(DesktopName);
+  QGuiApplication::setWindowIcon(WindowIcon());
   if (!platformChosen && QGuiApplication::platformName() == HeadlessFallback) {
     // What the window would have said first.
     if (package::IsBareExecutable(ProgramFile())) {

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: write_icons FOLDER\n";
     return 2;
   }
-  for (const int size : app::WindowIconSizes) {
+  for (const int size : app::IconSizes) {
     const std::vector<std::uint32_t> pixels = app::DrawWindowIcon(size);
     const QImage image(reinterpret_cast<const uchar*>(pixels.data()), size, size,
                        QImage::Format_ARGB32);

@@ -44,6 +44,10 @@ class HelpFormatter : public CLI::Formatter {
     return name;
   }
 
+  std::string make_description(const CLI::App* app) const override {
+    return Wrapped(CLI::Formatter::make_description(app), HelpWidth);
+  }
+
   std::string make_option_desc(const CLI::Option* option) const override {
     return Wrapped(CLI::Formatter::make_option_desc(option), HelpWidth - get_column_width());
   }
