@@ -1,26 +1,12 @@
 #include "app/about_picture.h"
 
-#include <algorithm>
-#include <cmath>
+#include "app/picture_geometry.h"
 
 namespace app {
 namespace {
 
 constexpr std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
   return 0xFF000000u | (r << 16) | (g << 8) | b;
-}
-
-struct Point {
-  double x;
-  double y;
-};
-
-double DistanceToSegment(Point p, Point a, Point b) {
-  const double dx = b.x - a.x;
-  const double dy = b.y - a.y;
-  const double t =
-      std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
 bool OnBolt(Point p) {

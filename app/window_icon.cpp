@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "app/picture_geometry.h"
+
 namespace app {
 namespace {
 
@@ -12,21 +14,8 @@ struct Paint {
   double r = 0, g = 0, b = 0, a = 0;
 };
 
-struct Point {
-  double x;
-  double y;
-};
-
 constexpr Paint Opaque(double r, double g, double b) {
   return {r, g, b, 1};
-}
-
-double DistanceToSegment(Point p, Point a, Point b) {
-  const double dx = b.x - a.x;
-  const double dy = b.y - a.y;
-  const double t =
-      std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
 bool InRoundedSquare(Point p, double inset, double radius) {
