@@ -1,5 +1,6 @@
 #include "tools/tessary-pack/default_base.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/file_identity.h"
@@ -16,7 +17,10 @@ std::vector<std::string> DefaultBaseCandidates() {
     candidates.push_back(TESSARY_BUILD_TREE_FLASH);
   }
 #endif
-  candidates.push_back(TESSARY_INSTALLED_FLASH);
+  for (const char* installed : {TESSARY_INSTALLED_FLASH, TESSARY_PACKAGED_FLASH}) {
+    if (std::find(candidates.begin(), candidates.end(), installed) == candidates.end())
+      candidates.push_back(installed);
+  }
   return candidates;
 }
 
