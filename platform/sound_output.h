@@ -12,6 +12,8 @@ class SoundOutput {
   virtual bool Play(const std::string& wavPath) = 0;
   // Stops whatever is playing; harmless when nothing is.
   virtual void Stop() = 0;
+  // Whether a sound is still on its way to the speaker.
+  virtual bool Playing() const = 0;
 };
 
 }  // namespace platform

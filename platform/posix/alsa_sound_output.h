@@ -25,8 +25,7 @@ class AlsaSoundOutput final : public SoundOutput {
   bool Play(const std::string& wavPath) override;
   void Stop() override;
 
-  // Whether a sound is still on its way to the speaker.
-  bool Playing() const { return pcm_ != nullptr; }
+  bool Playing() const override { return pcm_ != nullptr; }
 
  private:
   void Feed();

@@ -23,7 +23,8 @@ class RecordedSound : public SoundOutput {
   void Stop() override { playing_ = false; }
 
   const std::vector<Playback>& Playbacks() const { return playbacks_; }
-  bool Playing() const { return playing_; }
+  // Until stopped: a recorded sound never ends by itself.
+  bool Playing() const override { return playing_; }
 
  private:
   bool deviceAvailable_;

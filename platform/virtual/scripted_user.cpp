@@ -7,46 +7,21 @@
 
 namespace platform {
 
-ScriptedUser::ScriptedUser(VirtualEventLoop& loop, Application& app) : loop_(loop), app_(app) {
-  for (Form* form : app_.Forms())
-    Watch(*form);
-  formsToken_ = app_.WatchForms({
-      [this](Form& form) { Watch(form); },
-      [this](Form& form) {
-        const auto it = forms_.find(&form);
-        form.Unsubscribe(it->second.token);
-        forms_.erase(it);
-      },
-  });
-}
+ScriptedUser::ScriptedUser(VirtualEventLoop& loop, Application& app)
+    : loop_(loop), modalWatch_(app, [this](Form& box) { BoxCameUp(box); }) {}
 
 ScriptedUser::~ScriptedUser() {
-  app_.UnwatchForms(formsToken_);
-  for (const auto& [form, watched] : forms_)
-    form->Unsubscribe(watched.token);
   for (const LogTrigger& trigger : logTriggers_) {
     if (trigger.memo) trigger.memo->Unsubscribe(trigger.token);
   }
 }
 
-void ScriptedUser::Watch(Form& form) {
-  const int token = form.Subscribe([this, &form] { FormChanged(form); });
-  forms_[&form] = WatchedForm{token, false};
-  FormChanged(form);
-}
-
-void ScriptedUser::FormChanged(Form& form) {
-  WatchedForm& watched = forms_.at(&form);
-  const bool modalShowing = form.Modal() && form.Showing();
-  const bool cameUp = modalShowing && !watched.modalShowing;
-  watched.modalShowing = modalShowing;
-  if (!cameUp || boxActions_.empty()) return;
-
+void ScriptedUser::BoxCameUp(Form& box) {
+  if (boxActions_.empty()) return;
   auto [action, delay] = std::move(boxActions_.front());
   boxActions_.pop_front();
-  loop_.ScheduleAfter(delay, [&app = app_, box = &form, action = std::move(action)] {
-    const bool stillUp = std::ranges::find(app.Forms(), box) != app.Forms().end() && box->Modal();
-    if (stillUp) action(*box);
+  loop_.ScheduleAfter(delay, [this, box = &box, action = std::move(action)] {
+    if (modalWatch_.StillUp(box)) action(*box);
   });
 }
 

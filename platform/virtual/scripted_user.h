@@ -2,10 +2,10 @@
 
 #include <functional>
 #include <list>
-#include <map>
 #include <string>
 
 #include "platform/application.h"
+#include "platform/modal_watch.h"
 #include "platform/virtual/virtual_event_loop.h"
 #include "platform/widgets.h"
 
@@ -51,19 +51,12 @@ class ScriptedUser {
     Micros delay;
     std::size_t scanned;  // lines of the memo already looked at
   };
-  struct WatchedForm {
-    int token;
-    bool modalShowing;
-  };
 
-  void Watch(Form& form);
-  void FormChanged(Form& form);
+  void BoxCameUp(Form& box);
   void MemoChanged(LogTrigger& trigger);
 
   VirtualEventLoop& loop_;
-  Application& app_;
-  int formsToken_;
-  std::map<Form*, WatchedForm> forms_;
+  ModalWatch modalWatch_;
   std::list<LogTrigger> logTriggers_;  // stable addresses: the memo listeners point into it
   std::list<std::pair<BoxAction, Micros>> boxActions_;
 };
