@@ -21,6 +21,8 @@ bool Names(const SerialDeviceInfo& device, const std::string& name) {
   return name == device.path || (!device.byIdPath.empty() && name == device.byIdPath);
 }
 
+}  // namespace
+
 std::optional<SerialDeviceInfo> FindNamed(const std::vector<SerialDeviceInfo>& found,
                                           const std::string& name) {
   const auto it = std::find_if(found.begin(), found.end(),
@@ -29,7 +31,6 @@ std::optional<SerialDeviceInfo> FindNamed(const std::vector<SerialDeviceInfo>& f
   return *it;
 }
 
-// The order in which found devices fill the COMs that no one named.
 std::vector<SerialDeviceInfo> AutomaticOrder(const std::vector<SerialDeviceInfo>& found) {
   std::vector<SerialDeviceInfo> byId;
   std::vector<SerialDeviceInfo> usb;
@@ -50,6 +51,8 @@ std::vector<SerialDeviceInfo> AutomaticOrder(const std::vector<SerialDeviceInfo>
   byId.insert(byId.end(), onBoard.begin(), onBoard.end());
   return byId;
 }
+
+namespace {
 
 std::string Hex4(std::uint16_t value) {
   char text[5];

@@ -36,6 +36,15 @@ using ComMap = std::array<ComAssignment, ComCount>;
 // A device named for COMn (index n - 1), when one was.
 using ComNames = std::array<std::optional<std::string>, ComCount>;
 
+// The device found that name (its path or its by-id name) stands for, if any.
+std::optional<SerialDeviceInfo> FindNamed(const std::vector<SerialDeviceInfo>& found,
+                                          const std::string& name);
+
+// The devices found that may fill a COM no one named, in the order they fill them: USB
+// adapters first (their by-id names in name order, then the rest in natural order of their
+// paths), then on-board ports in natural order. Other devices are left out.
+std::vector<SerialDeviceInfo> AutomaticOrder(const std::vector<SerialDeviceInfo>& found);
+
 // COM1..COM4 in this order of precedence: the device named by an option, then by the
 // environment, then the devices found that no COM names yet: USB adapters first (their by-id
 // names in name order, then the rest in natural order of their paths), then on-board ports in
