@@ -49,6 +49,7 @@ void FlashGuard::OnStopSignal(platform::StopSignal signal) {
   const std::string name = platform::StopSignalName(signal);
   if (!FlashInProgress()) {
     if (record_) record_->Diagnostic(name + ": closing.");
+    stoppedBySignal_ = true;
     CloseDown();
     return;
   }

@@ -31,12 +31,16 @@ class FlashGuard {
   // From FLASH! until the transfer's finish event or the end of a failed run.
   bool FlashInProgress() const;
   bool Interrupted() const { return interrupted_; }
+  // A stop signal has closed the window outside a flash.
+  bool StoppedBySignal() const { return stoppedBySignal_; }
+
+  // Closes the port, deletes the temporary files and closes the window, asking nothing.
+  void CloseDown();
 
  private:
   bool CloseQuery();
   void OnStopSignal(platform::StopSignal signal);
   void Interrupt();
-  void CloseDown();
 
   TForm1& form_;
   ProgramState& state_;
@@ -47,6 +51,7 @@ class FlashGuard {
   bool asking_ = false;
   int heldSignals_ = 0;
   bool interrupted_ = false;
+  bool stoppedBySignal_ = false;
 };
 
 }  // namespace app

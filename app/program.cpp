@@ -31,6 +31,15 @@ Program::Program(platform::EventLoop& loop, platform::SerialPortFactory& serialP
   form1_->OnDiscoveryEnded = [this] { portNotice_->DiscoveryEnded(); };
   flashGuard_ = std::make_unique<FlashGuard>(*form1_, state_, *operations_, comPorts_,
                                              links_.record, links_.stopSignals);
+  if (const std::optional<HeadlessPlay>& headless = links_.headless) {
+    headlessUser_ =
+        std::make_unique<HeadlessUser>(*form1_, *stepMachine_, outcome_, links_.record,
+                                       headless->flashPort, [this] { flashGuard_->CloseDown(); });
+    if (headless->progress) {
+      headlessProgress_ = std::make_unique<HeadlessProgress>(
+          *form1_, state_, loop, *headless->progress, headless->progressInPlace);
+    }
+  }
 }
 
 Program::~Program() = default;
@@ -43,14 +52,20 @@ int Program::Run() {
     if (PackageDamaged()) outcome_.PackageCannotServe();
     if (links_.record) {
       for (std::size_t i = 0; i < links_.comMap.size(); ++i)
-        links_.record->Diagnostic(platform::DescribeAssignment(i + 1, links_.comMap[i]));
+        links_.record->Detail(platform::DescribeAssignment(i + 1, links_.comMap[i]));
     }
     form1_->Show();
     application_.Run();
   }
-  if (flashGuard_->Interrupted()) outcome_.Interrupted();
+  if (flashGuard_->Interrupted() || StoppedShort()) outcome_.Interrupted();
   if (links_.record) links_.record->Outcome(outcome_.Status(), outcome_.Meaning());
   return outcome_.Status();
+}
+
+// A run without a window that a stop signal ended before its end: the work was not done.
+bool Program::StoppedShort() const {
+  return headlessUser_ && flashGuard_->StoppedBySignal() &&
+         state_.Step.CurrentStep != StepNumber(Step::End);
 }
 
 // A tail that is no package (its trailer or its pieces are wrong) can serve no upgrade.

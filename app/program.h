@@ -1,13 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/com_port_devices.h"
 #include "app/flash_guard.h"
+#include "app/headless_progress.h"
+#include "app/headless_user.h"
 #include "app/main_window.h"
 #include "app/port_notice.h"
 #include "app/program_state.h"
@@ -33,12 +37,20 @@ inline constexpr const char* NoPackageText =
 using OperationsFactory =
     std::function<std::unique_ptr<UpgradeOperations>(TForm1& form, ProgramState& state)>;
 
+// A run without a window, where the program plays the user's part.
+struct HeadlessPlay {
+  std::uint8_t flashPort = 0;        // COM n to flash; 0: the one discovery ticked
+  std::ostream* progress = nullptr;  // where the transfer's progress goes
+  bool progressInPlace = false;      // one line redrawn in place (a terminal)
+};
+
 // What a run is linked to outside its window; every link may be left out.
 struct ProgramLinks {
   RunRecord* record = nullptr;  // standard error and the --log file
   platform::StopSignals* stopSignals = nullptr;
   platform::ComMap comMap = {};  // the devices behind COM1..COM4
   bool debug = false;            // --debug: debug mode as "/ud" gives it
+  std::optional<HeadlessPlay> headless = std::nullopt;
 };
 
 // One run of the utility: the application object, the program's state and its main window,
@@ -67,6 +79,7 @@ class Program {
 
  private:
   bool PackageDamaged() const;
+  bool StoppedShort() const;
 
   ProgramLinks links_;
   std::string programFile_;
@@ -79,6 +92,8 @@ class Program {
   std::unique_ptr<StepMachine> stepMachine_;
   std::unique_ptr<PortNotice> portNotice_;
   std::unique_ptr<FlashGuard> flashGuard_;
+  std::unique_ptr<HeadlessUser> headlessUser_;
+  std::unique_ptr<HeadlessProgress> headlessProgress_;
 };
 
 }  // namespace app

@@ -5,7 +5,8 @@ namespace app {
 ExitStatus RunOutcome::Status() const {
   if (interrupted_) return ExitInterrupted;
   if (packageCannotServe_) return ExitPackageCannotServe;
-  if (upgradeStarted_ && !lastSucceeded_) return ExitUpgradeFailed;
+  if (runStopped_ || (upgradeStarted_ && !lastSucceeded_)) return ExitUpgradeFailed;
+  if (noModemToFlash_) return ExitNoModemToFlash;
   return ExitSucceeded;
 }
 
@@ -14,13 +15,15 @@ std::string RunOutcome::Meaning() const {
     case ExitSucceeded:
       return upgradeStarted_ ? "the last upgrade succeeded" : "no upgrade was started";
     case ExitUpgradeFailed:
-      return "the last upgrade failed";
+      return runStopped_ ? "the run stopped at an error" : "the last upgrade failed";
     case ExitWrongUsage:
       return "wrong usage";
     case ExitPackageCannotServe:
       return "the package cannot serve";
+    case ExitNoModemToFlash:
+      return "no modem to flash";
     case ExitInterrupted:
-      return "interrupted during a flash";
+      return upgradeStarted_ ? "interrupted during a flash" : "stopped before any flash";
   }
   return {};
 }

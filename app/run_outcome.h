@@ -19,6 +19,11 @@ class RunOutcome {
   void UpgradeSucceeded() { lastSucceeded_ = true; }
   // The package cannot serve: none, a damaged one, or one that refused the modem.
   void PackageCannotServe() { packageCannotServe_ = true; }
+  // A run without a window stopped short: an error left the step machine where it was.
+  void RunStopped() { runStopped_ = true; }
+  // A run without a window found no modem to flash where it was to look.
+  void NoModemToFlash() { noModemToFlash_ = true; }
+  // A flash was interrupted, or a run without a window was stopped before it ended.
   void Interrupted() { interrupted_ = true; }
 
   ExitStatus Status() const;
@@ -29,6 +34,8 @@ class RunOutcome {
   bool upgradeStarted_ = false;
   bool lastSucceeded_ = false;
   bool packageCannotServe_ = false;
+  bool runStopped_ = false;
+  bool noModemToFlash_ = false;
   bool interrupted_ = false;
 };
 

@@ -21,7 +21,8 @@ std::string IsoTimestamp() {
   return text;
 }
 
-RunRecord::RunRecord(std::ostream* errors, const std::string& logFile) : errors_(errors) {
+RunRecord::RunRecord(std::ostream* errors, const std::string& logFile, bool quiet)
+    : errors_(errors), quiet_(quiet) {
   if (logFile.empty()) return;
   file_.open(logFile, std::ios::out | std::ios::app | std::ios::binary);
   if (!file_) throw std::runtime_error("cannot append to " + logFile);
@@ -29,6 +30,11 @@ RunRecord::RunRecord(std::ostream* errors, const std::string& logFile) : errors_
 
 void RunRecord::Diagnostic(const std::string& line) {
   if (errors_) *errors_ << line << std::endl;
+  ToFile("note", line);
+}
+
+void RunRecord::Detail(const std::string& line) {
+  if (errors_ && !quiet_) *errors_ << line << std::endl;
   ToFile("note", line);
 }
 

@@ -14,11 +14,14 @@ namespace app {
 class RunRecord {
  public:
   // errors: standard error in the program; logFile: empty for none. Throws std::runtime_error
-  // when the log file cannot be opened for appending.
-  RunRecord(std::ostream* errors, const std::string& logFile);
+  // when the log file cannot be opened for appending. A quiet record keeps its details off
+  // standard error.
+  RunRecord(std::ostream* errors, const std::string& logFile, bool quiet = false);
 
   // A line for standard error and the log file.
   void Diagnostic(const std::string& line);
+  // A line worth knowing but not worth saying in a quiet run: the log file has it always.
+  void Detail(const std::string& line);
   // A line of the window's event log (it reaches standard output by the event log itself).
   void EventLogLine(const std::string& line);
   // The text of a message box the program shows.
@@ -30,6 +33,7 @@ class RunRecord {
 
   std::ostream* errors_;
   std::ofstream file_;
+  bool quiet_;
 };
 
 // The stream the event log mirrors its lines to: each line goes on to standard output and,

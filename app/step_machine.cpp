@@ -23,6 +23,12 @@ StepMachine::~StepMachine() {
 }
 
 void StepMachine::Timer1Timer() {
+  // Reset also when an error leaves the step.
+  struct InStep {
+    bool& flag;
+    explicit InStep(bool& f) : flag(f) { flag = true; }
+    ~InStep() { flag = false; }
+  } inStep(inStep_);
   switch (static_cast<Step>(state_.Step.CurrentStep)) {
     case Step::StartUp:
       return StartUp();
@@ -66,6 +72,14 @@ void StepMachine::Timer1Timer() {
     case Step::End:
       return End();
   }
+}
+
+bool StepMachine::Stalled() const {
+  const Step step = static_cast<Step>(state_.Step.CurrentStep);
+  if (inStep_ || form_.Timer1.Enabled()) return false;
+  if (step == Step::WaitForUser || step == Step::End) return false;
+  const bool transferStep = step == Step::TransferBootImage || step == Step::TransferMainImage;
+  return !(transferStep && form_.ApdProtocol1.InProgress());
 }
 
 void StepMachine::StartUp() {
@@ -119,6 +133,7 @@ void StepMachine::OfferChoice() {
 void StepMachine::WaitForUser() {
   form_.DestroySearchWindow();
   form_.Timer1.SetEnabled(false);
+  if (OnAwaitingUser) OnAwaitingUser(Step::WaitForUser);
 }
 
 void StepMachine::LockWindow() {
@@ -138,8 +153,7 @@ std::uint8_t StepMachine::TickedPort() {
   return ticked;
 }
 
-bool StepMachine::BootPassWanted() const {
-  const package::PackageInfo& info = state_.Package.Info;
+bool BootPassWanted(const package::PackageInfo& info) {
   return info.BootLength >= 1 && (!info.BootModel.empty() || info.IgnoreModel);
 }
 
@@ -163,7 +177,7 @@ void StepMachine::BeginFlashing() {
       operations_.RejectUtility();
     }
   }
-  Next(BootPassWanted() ? Step::ExtractBootArchive : Step::ExtractMainArchive);
+  Next(BootPassWanted(state_.Package.Info) ? Step::ExtractBootArchive : Step::ExtractMainArchive);
 }
 
 void StepMachine::RunArchiveStep(package::ArchiveOutcome (UpgradeOperations::*operation)(),
@@ -263,6 +277,7 @@ void StepMachine::End() {
   ShowProgress(false);
   form_.Gauge1.SetProgress(0);
   form_.Log.Add(msgComplete);
+  if (OnAwaitingUser) OnAwaitingUser(Step::End);
 }
 
 void StepMachine::ShowProgress(bool visible) {

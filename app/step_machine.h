@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ class StepMachine {
 
   void Timer1Timer();
 
+  // Whether the machine has stopped short: no step is running, the timer is off, and it waits
+  // neither for the user nor for a transfer. Only an error that left a step does that.
+  bool Stalled() const;
+
+  // Runs when the machine has stopped to wait for the user: at WaitForUser, once discovery
+  // has offered its modems, and at End, once "Complete." is in the log.
+  std::function<void(Step)> OnAwaitingUser;
+
  private:
   void StartUp();
   void ProbePort(std::uint8_t n);
@@ -48,7 +57,6 @@ class StepMachine {
   void OfferChoice();
   void LockWindow();
   std::uint8_t TickedPort();
-  bool BootPassWanted() const;
   void ShowProgress(bool visible);
   void DeleteHexFile();
   void SetStep(Step step);
@@ -60,6 +68,10 @@ class StepMachine {
   UpgradeOperations& operations_;
   RunOutcome& outcome_;
   std::vector<std::string> commandLine_;
+  bool inStep_ = false;
 };
+
+// Whether an upgrade with this package begins with a boot pass.
+bool BootPassWanted(const package::PackageInfo& info);
 
 }  // namespace app

@@ -46,9 +46,10 @@ std::vector<std::string> CommandLine(const std::string& programFile,
 
 }  // namespace
 
-UpgradeRun::UpgradeRun(const std::string& programFile, std::vector<std::string> parameters)
+UpgradeRun::UpgradeRun(const std::string& programFile, std::vector<std::string> parameters,
+                       std::optional<app::HeadlessPlay> headless)
     : program_(loop_, ports_, sound_, CommandLine(programFile, std::move(parameters)), &mirror_,
-               {.record = &record_, .stopSignals = &stopSignals_}),
+               {.record = &record_, .stopSignals = &stopSignals_, .headless = headless}),
       user_(loop_, program_.App()) {}
 
 void UpgradeRun::PlayUser(std::uint8_t languageIndex, int startOvers) {

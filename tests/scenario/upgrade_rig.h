@@ -45,7 +45,9 @@ class PackagedUtility {
 // One run of a packaged utility: the program from start-up until its window closes.
 class UpgradeRun {
  public:
-  explicit UpgradeRun(const std::string& programFile, std::vector<std::string> parameters = {});
+  // headless: a run without a window, where the program plays the user.
+  explicit UpgradeRun(const std::string& programFile, std::vector<std::string> parameters = {},
+                      std::optional<app::HeadlessPlay> headless = std::nullopt);
 
   // A user with one modem in mind, reading the log in the package's language: FLASH! when
   // asked, OK on every box (its text kept in BoxTexts), and after each end Start Over while
