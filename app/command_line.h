@@ -11,4 +11,7 @@ namespace app {
 // debug mode on for the rest of the run (it is never turned off again).
 void ReadCommandLine(const std::vector<std::string>& words, StepState& state);
 
+// Whether parameters (the words after the program's name) begin with the debug switch.
+bool StartsWithDebugSwitch(const std::vector<std::string>& parameters);
+
 }  // namespace app

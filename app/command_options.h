@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,13 @@
 
 namespace app {
 
+// What --flash names: one COM of a headless run, or every device at once.
+struct FlashTarget {
+  bool all = false;
+  std::uint8_t com = 0;  // 1..4, when not all
+  bool operator==(const FlashTarget&) const = default;
+};
+
 // The utility's "--" options. Words that do not begin with "--" are not options: the first of
 // them may be the debug switch "/ud", which the step machine reads itself.
 struct CommandOptions {
@@ -16,8 +24,13 @@ struct CommandOptions {
   bool version = false;
   bool debug = false;
   bool listPorts = false;
-  platform::ComNames ports;  // --port COMn=DEVICE
+  platform::ComNames ports;          // --port COMn=DEVICE
+  std::vector<std::string> devices;  // --port DEVICE (with --flash all)
   std::optional<std::string> logFile;
+  bool headless = false;
+  std::optional<FlashTarget> flash;
+  bool onlyNamedPorts = false;
+  bool quiet = false;
 };
 
 // Wrong usage: an unknown "--" option or a bad value.

@@ -1,25 +1,35 @@
-// tessary-flash: the flash utility on the real backends (Qt window, serial ports, ALSA sound).
+// tessary-flash: the flash utility on the real backends (Qt window, serial ports, ALSA sound),
+// with a window, without one (--headless), or as one run per device (--headless --flash all).
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/command_options.h"
 #include "app/exit_status.h"
+#include "app/parallel_devices.h"
+#include "app/parallel_run.h"
 #include "app/program.h"
 #include "app/run_record.h"
 #include "app/window_icon.h"
 #include "package/executable_image.h"
 #include "platform/posix/alsa_sound_output.h"
+#include "platform/posix/posix_child_processes.h"
+#include "platform/posix/process_environment.h"
+#include "platform/posix/process_streams.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_serial_device.h"
 #include "platform/qt/qt_serial_ports.h"
@@ -59,6 +69,13 @@ void ListPorts(const std::vector<platform::SerialDeviceInfo>& devices,
     std::cout << "  " << platform::DescribeAssignment(i + 1, map[i]) << "\n";
 }
 
+void ListParallelDevices(const std::vector<app::ParallelDevice>& devices) {
+  std::cout << "--flash all would flash:\n";
+  if (devices.empty()) std::cout << "  (none)\n";
+  for (const app::ParallelDevice& device : devices)
+    std::cout << "  " << device.name << " = " << device.path << "\n";
+}
+
 // Unless the user chose a platform, Qt falls back to one without a screen instead of aborting
 // when there is no display; the program then says so and ends.
 bool ChoosesQtPlatform(const std::vector<std::string>& arguments) {
@@ -86,11 +103,51 @@ QIcon WindowIcon() {
   return icon;
 }
 
+std::optional<app::RunRecord> OpenRecord(const app::CommandOptions& options) {
+  try {
+    return app::RunRecord(&std::cerr, options.logFile.value_or(""), options.quiet);
+  } catch (const std::exception& error) {
+    std::cerr << "tessary-flash: --log: " << error.what() << "\n";
+    return std::nullopt;
+  }
+}
+
+// --headless --flash all: this program once for each device, side by side.
+int FlashAll(const app::CommandOptions& options, const std::vector<std::string>& arguments,
+             const std::vector<app::ParallelDevice>& devices) {
+  std::optional<app::RunRecord> record = OpenRecord(options);
+  if (!record) return app::ExitWrongUsage;
+  const std::string programFile = ProgramFile();
+  // Every run would say the same.
+  if (package::IsBareExecutable(programFile)) {
+    record->MessageBox(app::NoPackageText);
+    record->Outcome(app::ExitPackageCannotServe, "the package cannot serve");
+    return app::ExitPackageCannotServe;
+  }
+  app::ParallelSetup setup;
+  setup.programFile = programFile;
+  setup.devices = devices;
+  setup.environment = platform::ProcessEnvironment();
+  setup.debug = options.debug || app::StartsWithDebugSwitch(arguments);
+  if (options.logFile) setup.logFile = std::filesystem::absolute(*options.logFile).string();
+  try {
+    setup.workFolder = platform::CreatePrivateFolder("tessary-flash-all-");
+    platform::PosixChildProcesses children;
+    app::ParallelRun run(children, std::move(setup), std::cout, std::cerr, *record);
+    return run.Run();
+  } catch (const std::exception& error) {
+    record->Diagnostic(std::string("tessary-flash: ") + error.what());
+    record->Outcome(app::ExitUpgradeFailed, "the runs could not be made");
+    return app::ExitUpgradeFailed;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Before any thread starts: stop signals then reach the program only through its loop.
   platform::BlockStopSignals();
+  platform::IgnoreBrokenPipes();
   // Taken before Qt removes its own options, so that none of them can move "/ud" into first place.
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   app::CommandOptions options;
@@ -110,39 +167,54 @@ int main(int argc, char** argv) {
   }
 
   const std::vector<platform::SerialDeviceInfo> devices = platform::EnumerateSerialDevices();
-  const platform::ComMap comMap =
+  if (options.flash && options.flash->all) {
+    const std::vector<app::ParallelDevice> parallel =
+        app::ParallelDevices(devices, options.ports, options.devices, EnvironmentComNames());
+    if (!options.listPorts) return FlashAll(options, arguments, parallel);
+    ListParallelDevices(parallel);
+    return app::ExitSucceeded;
+  }
+  platform::ComMap comMap =
       platform::ResolveComPorts(devices, options.ports, EnvironmentComNames());
+  if (options.onlyNamedPorts) {
+    for (platform::ComAssignment& assignment : comMap) {
+      if (assignment.source == platform::ComSource::Automatic) assignment = {};
+    }
+  }
   if (options.listPorts) {
     ListPorts(devices, comMap);
     return app::ExitSucceeded;
   }
 
-  std::optional<app::RunRecord> record;
-  try {
-    record.emplace(&std::cerr, options.logFile.value_or(""));
-  } catch (const std::exception& error) {
-    std::cerr << "tessary-flash: --log: " << error.what() << "\n";
-    return app::ExitWrongUsage;
-  }
+  std::optional<app::RunRecord> record = OpenRecord(options);
+  if (!record) return app::ExitWrongUsage;
 
-  const bool platformChosen = ChoosesQtPlatform(arguments);
-  if (!platformChosen) qputenv("QT_QPA_PLATFORM", QByteArray("xcb;wayland;") + HeadlessFallback);
-  QApplication::setApplicationName(DesktopName);
-  QApplication qtApplication(argc, argv);
-  QGuiApplication::setDesktopFileName(DesktopName);
-  QGuiApplication::setWindowIcon(WindowIcon());
-  if (!platformChosen && QGuiApplication::platformName() == HeadlessFallback) {
-    // What the window would have said first.
-    if (package::IsBareExecutable(ProgramFile())) {
-      record->MessageBox(app::NoPackageText);
-      record->Outcome(app::ExitPackageCannotServe, "the package cannot serve");
-      return app::ExitPackageCannotServe;
+  // Without a window nothing needs a display: a core application is enough.
+  QCoreApplication::setApplicationName(DesktopName);
+  std::unique_ptr<QCoreApplication> qtApplication;
+  if (options.headless) {
+    qtApplication = std::make_unique<QCoreApplication>(argc, argv);
+  } else {
+    const bool platformChosen = ChoosesQtPlatform(arguments);
+    if (!platformChosen) {
+      qputenv("QT_QPA_PLATFORM", QByteArray("xcb;wayland;") + HeadlessFallback);
     }
-    record->Diagnostic(
-        "tessary-flash: no display to show the window on (set DISPLAY or WAYLAND_DISPLAY); "
-        "--help, --version and --list-ports need none.");
-    record->Outcome(app::ExitWrongUsage, "no display");
-    return app::ExitWrongUsage;
+    qtApplication = std::make_unique<QApplication>(argc, argv);
+    QGuiApplication::setDesktopFileName(DesktopName);
+    QGuiApplication::setWindowIcon(WindowIcon());
+    if (!platformChosen && QGuiApplication::platformName() == HeadlessFallback) {
+      // What the window would have said first.
+      if (package::IsBareExecutable(ProgramFile())) {
+        record->MessageBox(app::NoPackageText);
+        record->Outcome(app::ExitPackageCannotServe, "the package cannot serve");
+        return app::ExitPackageCannotServe;
+      }
+      record->Diagnostic(
+          "tessary-flash: no display to show the window on (set DISPLAY or WAYLAND_DISPLAY, "
+          "or run with --headless); --help, --version and --list-ports need none.");
+      record->Outcome(app::ExitWrongUsage, "no display");
+      return app::ExitWrongUsage;
+    }
   }
 
   platform::QtEventLoop loop;
@@ -156,9 +228,17 @@ int main(int argc, char** argv) {
   std::ostream logMirror(&mirrorBuffer);
   std::vector<std::string> commandLine{ProgramFile()};
   commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
-  app::Program program(
-      loop, serialPorts, sound, std::move(commandLine), &logMirror,
-      {.record = &*record, .stopSignals = &stopSignals, .comMap = comMap, .debug = options.debug});
-  platform::QtView view(program.App(), loop);
+  app::ProgramLinks links{
+      .record = &*record, .stopSignals = &stopSignals, .comMap = comMap, .debug = options.debug};
+  if (options.headless) {
+    links.headless =
+        app::HeadlessPlay{.flashPort = options.flash ? options.flash->com : std::uint8_t{0},
+                          .progress = &std::cerr,
+                          .progressInPlace = platform::StandardErrorIsTerminal()};
+  }
+  app::Program program(loop, serialPorts, sound, std::move(commandLine), &logMirror,
+                       std::move(links));
+  std::optional<platform::QtView> view;
+  if (!options.headless) view.emplace(program.App(), loop);
   return program.Run();
 }
