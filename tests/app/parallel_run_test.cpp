@@ -73,7 +73,7 @@ class ParallelRunTest : public ::testing::Test {
                                         {"TESSARY_COM1", "/dev/ttyS0"},
                                         {"TESSARY_COM3", "/dev/ttyS2"},
                                         {"TESSARY_DRIVE_C", "/home/op/c"}},
-                        .workFolder = (folder.Path() / "work").string(),
+                        .workFolder = folder.Work(),
                         .debug = true,
                         .logFile = std::move(logFile)};
     fs::create_directory(setup.workFolder);
@@ -88,7 +88,7 @@ class ParallelRunTest : public ::testing::Test {
     return lines;
   }
 
-  ScopedFolder folder;
+  testing_support::TempFolder folder;
   ScriptedChildren children;
   std::ostringstream out;
   std::ostringstream errors;
@@ -126,7 +126,7 @@ TEST_F(ParallelRunTest, EachDeviceRunsAloneAndItsLinesComeOutWholeWithItsName) {
                    "COM1=/tmp/com2", "--debug", "--log", "/var/log/run.COM2.log"}));
   for (std::size_t i = 0; i < 3; ++i) {
     const platform::ChildCommand& command = children.started[i];
-    const fs::path own = folder.Path() / "work" / std::to_string(i + 1);
+    const fs::path own = fs::path(folder.Work()) / std::to_string(i + 1);
     EXPECT_EQ(command.workingDirectory, (own / "work").string());
     EXPECT_EQ(command.environment.at("TESSARY_DRIVE_C"), (own / "drive-c").string());
     EXPECT_EQ(command.environment.at("HOME"), "/home/op");
@@ -135,7 +135,7 @@ TEST_F(ParallelRunTest, EachDeviceRunsAloneAndItsLinesComeOutWholeWithItsName) {
     EXPECT_TRUE(children.startFolders[i].workingDirectory);
     EXPECT_EQ(children.startFolders[i].driveC, fs::perms::owner_all);
   }
-  EXPECT_FALSE(fs::exists(folder.Path() / "work"));
+  EXPECT_FALSE(fs::exists(folder.Work()));
 }
 
 // Each signal goes on to every run still going, whose flash guard decides what it means.

@@ -16,7 +16,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string kMainHex = GenerateIntelHex(0x10000, 4000, 5);
+const std::string kMainHex = IntelHex(RandomBytes(4000, 5), 0x10000);
 
 Lines SplitLines(const std::string& text) {
   std::istringstream in(text);
@@ -197,7 +197,7 @@ TEST_F(FlashAll, FiveDevicesAtOnceTheFailingOnesStatusWins) {
 
 // A signal reaches every run: held where a flash is under way and reported, ended by the second.
 TEST_F(FlashAll, TwoSignalsDuringTheTransfersInterruptEveryRun) {
-  const std::string bigHex = GenerateIntelHex(0x10000, 40'000, 5);
+  const std::string bigHex = IntelHex(RandomBytes(40'000, 5), 0x10000);
   for (int com = 1; com <= 3; ++com)
     StartModem(com, {});
   StartHeadless(PackMainOnly(bigHex), {"--flash", "all"});

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/realtime/intel_hex_writer.h"
 #include "tests/scenario/upgrade_rig.h"
+#include "tests/support/intel_hex_writer.h"
+#include "tests/support/join.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/time_constants.h"
 
 // Runs without a window on the virtual backend: the program plays the user on the same
 // window model, with real package operations and simulated modems.
@@ -15,9 +18,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using platform::StopSignal;
+using testing_support::IntelHex;
+using testing_support::Join;
+using testing_support::RandomBytes;
+using testing_support::Second;
 
-constexpr platform::VirtualEventLoop::Micros Second = 1'000'000;
-const std::string MainHex = realtime::GenerateIntelHex(0x10000, 6000, 7);
+const std::string MainHex = IntelHex(RandomBytes(6000, 7), 0x10000);
 const Lines ForUsCanada = {"--product", "Tessary 336", "--main-model",
                            "xx518200",  "--country",   "0"};
 const std::string Prompt =
@@ -35,11 +41,6 @@ Lines FlashOn(int com) {
           "Modem responded correctly -- starting modem code.",
           "Resetting modem...",
           "Complete."};
-}
-
-Lines Join(Lines head, const Lines& tail) {
-  head.insert(head.end(), tail.begin(), tail.end());
-  return head;
 }
 
 struct HeadlessCase {
@@ -91,26 +92,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HeadlessCase{.name = "OneModemAsInAWindow",
                      .modems = {{2, {}}},
-                     .log = Join({"Tessary 336 flash utility initialized...",
-                                  "Device present on COM2.", Prompt},
-                                 FlashOn(2)),
+                     .log = Join({{"Tessary 336 flash utility initialized...",
+                                   "Device present on COM2.", Prompt},
+                                  FlashOn(2)}),
                      .flashed = {2}},
         HeadlessCase{.name = "TheBoxDiscoveryTicked",
                      .modems = {{2, {}}, {4, {}}},
-                     .log = Join({"Tessary 336 flash utility initialized...",
-                                  "Device present on COM2.", "Device present on COM4.",
-                                  "Ensure that the correct modem is selected, and press the "
-                                  "FLASH! button."},
-                                 FlashOn(4)),
+                     .log = Join({{"Tessary 336 flash utility initialized...",
+                                   "Device present on COM2.", "Device present on COM4.",
+                                   "Ensure that the correct modem is selected, and press the "
+                                   "FLASH! button."},
+                                  FlashOn(4)}),
                      .flashed = {4}},
         HeadlessCase{.name = "TheComOfFlash",
                      .modems = {{3, {}}, {4, {}}},
                      .flashPort = 3,
-                     .log = Join({"Tessary 336 flash utility initialized...",
-                                  "Device present on COM3.", "Device present on COM4.",
-                                  "Ensure that the correct modem is selected, and press the "
-                                  "FLASH! button."},
-                                 FlashOn(3)),
+                     .log = Join({{"Tessary 336 flash utility initialized...",
+                                   "Device present on COM3.", "Device present on COM4.",
+                                   "Ensure that the correct modem is selected, and press the "
+                                   "FLASH! button."},
+                                  FlashOn(3)}),
                      .flashed = {3}},
         HeadlessCase{
             .name = "NoModemAnywhere",
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeadlessCase{
             .name = "ARefusedModem",
             .modems = {{2, German}},
-            .trailerOptions = Join(ForUsCanada, {"--country", "1"}),
+            .trailerOptions = Join({ForUsCanada, {"--country", "1"}}),
             .status = 3,
             .log = {"Tessary 336 flash utility initialized...", "Device present on COM2.", Prompt},
             .errors = "Incorrect flash utility for modem."},
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The alert goes with the rejection's box, and the box waits until it has played.
 TEST(HeadlessRejection, TheAlertPlaysBeforeTheBoxIsAnswered) {
   PackagedUtility utility(
-      {.mainHex = MainHex, .trailerOptions = Join(ForUsCanada, {"--country", "1"})});
+      {.mainHex = MainHex, .trailerOptions = Join({ForUsCanada, {"--country", "1"}})});
   UpgradeRun run(utility.File(), {}, app::HeadlessPlay{});
   run.Ports().AddModem(2, German);
   platform::VirtualEventLoop::Micros boxUp = 0;
@@ -162,7 +163,7 @@ TEST(HeadlessRejection, TheAlertPlaysBeforeTheBoxIsAnswered) {
 // Plain lines for every tenth of the transfer; on a terminal one line redrawn in place that
 // ends before the next log line.
 TEST(HeadlessProgress, ShowsTheTransferOnStandardError) {
-  const std::string bigHex = realtime::GenerateIntelHex(0x10000, 40'000, 3);
+  const std::string bigHex = IntelHex(RandomBytes(40'000, 3), 0x10000);
   for (const bool inPlace : {false, true}) {
     PackagedUtility utility({.mainHex = bigHex, .trailerOptions = ForUsCanada});
     std::ostringstream progress;
