@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/flash_log.h"
 #include "upgrade_fixture.h"
 
 // Runs without a window over pseudo-terminals: the program plays the user, standard output
@@ -15,6 +16,7 @@ namespace realtime {
 namespace {
 
 using Lines = std::vector<std::string>;
+using testing_support::MainImageFlashLog;
 
 const std::string kMainHex = IntelHex(RandomBytes(4000, 5), 0x10000);
 
@@ -28,20 +30,6 @@ Lines SplitLines(const std::string& text) {
 
 bool Has(const Lines& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-// What a run logs from FLASH! on, for the modem on COM n.
-Lines Flashing(int com) {
-  const std::string port = "COM" + std::to_string(com) + ".";
-  return {"Flash data integrity check passed..  (2)",
-          "Entering FLASH mode on " + port,
-          "Modem needs flash update #1..  (2)",
-          "Programming FLASHROM on " + port,
-          "Flash file upload sent successfully.",
-          "Checking modem integrity...",
-          "Modem responded correctly -- starting modem code.",
-          "Resetting modem...",
-          "Complete."};
 }
 
 class Headless : public RealTimeUpgrade {
@@ -107,8 +95,9 @@ TEST_F(Headless, FlashComThreeAmongTwoModems) {
   const Completed run = RunHeadless(PackMainOnly(kMainHex), {"--flash", "COM3"});
   EXPECT_EQ(run.status, 0) << run.errors;
   const Lines log = SplitLines(run.output);
-  ASSERT_GE(log.size(), Flashing(3).size());
-  EXPECT_EQ(Lines(log.end() - Flashing(3).size(), log.end()), Flashing(3)) << run.output;
+  const Lines flashing = MainImageFlashLog(3);
+  ASSERT_GE(log.size(), flashing.size());
+  EXPECT_EQ(Lines(log.end() - flashing.size(), log.end()), flashing) << run.output;
   EXPECT_TRUE(ReadFile(Capture(3)) == kMainHex);
   EXPECT_EQ(ReadFile(Capture(4)), "");
 }
@@ -166,7 +155,7 @@ TEST_F(FlashAll, FiveDevicesAtOnceTheFailingOnesStatusWins) {
                        kFlashPrompt};
   for (const char* device : {"COM1", "COM2", "COM3"}) {
     Lines expected = found;
-    const Lines flashing = Flashing(1);
+    const Lines flashing = MainImageFlashLog(1);
     expected.insert(expected.end(), flashing.begin(), flashing.end());
     EXPECT_EQ(byDevice[device], expected) << device;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/scenario/upgrade_rig.h"
+#include "tests/support/flash_log.h"
 #include "tests/support/intel_hex_writer.h"
 #include "tests/support/join.h"
 #include "tests/support/sample_data.h"
@@ -20,6 +21,7 @@ using Lines = std::vector<std::string>;
 using platform::StopSignal;
 using testing_support::IntelHex;
 using testing_support::Join;
+using testing_support::MainImageFlashLog;
 using testing_support::RandomBytes;
 using testing_support::Second;
 
@@ -28,20 +30,6 @@ const Lines ForUsCanada = {"--product", "Tessary 336", "--main-model",
                            "xx518200",  "--country",   "0"};
 const std::string Prompt =
     "Press the FLASH! button to begin flashing the currently selected modem.";
-
-// What a window run logs for the modem on COM n, from FLASH! on.
-Lines FlashOn(int com) {
-  const std::string port = "COM" + std::to_string(com) + ".";
-  return {"Flash data integrity check passed..  (2)",
-          "Entering FLASH mode on " + port,
-          "Modem needs flash update #1..  (2)",
-          "Programming FLASHROM on " + port,
-          "Flash file upload sent successfully.",
-          "Checking modem integrity...",
-          "Modem responded correctly -- starting modem code.",
-          "Resetting modem...",
-          "Complete."};
-}
 
 struct HeadlessCase {
   const char* name;
@@ -94,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                      .modems = {{2, {}}},
                      .log = Join({{"Tessary 336 flash utility initialized...",
                                    "Device present on COM2.", Prompt},
-                                  FlashOn(2)}),
+                                  MainImageFlashLog(2)}),
                      .flashed = {2}},
         HeadlessCase{.name = "TheBoxDiscoveryTicked",
                      .modems = {{2, {}}, {4, {}}},
@@ -102,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Device present on COM2.", "Device present on COM4.",
                                    "Ensure that the correct modem is selected, and press the "
                                    "FLASH! button."},
-                                  FlashOn(4)}),
+                                  MainImageFlashLog(4)}),
                      .flashed = {4}},
         HeadlessCase{.name = "TheComOfFlash",
                      .modems = {{3, {}}, {4, {}}},
@@ -111,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Device present on COM3.", "Device present on COM4.",
                                    "Ensure that the correct modem is selected, and press the "
                                    "FLASH! button."},
-                                  FlashOn(3)}),
+                                  MainImageFlashLog(3)}),
                      .flashed = {3}},
         HeadlessCase{
             .name = "NoModemAnywhere",
