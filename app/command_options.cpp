@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "tools/cli/tool_cli.h"
+#include "platform/cli/tool_cli.h"
 
 namespace app {
 namespace {

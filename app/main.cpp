@@ -26,6 +26,7 @@
 #include "app/run_record.h"
 #include "app/window_icon.h"
 #include "package/executable_image.h"
+#include "platform/cli/tool_cli.h"
 #include "platform/posix/alsa_sound_output.h"
 #include "platform/posix/posix_child_processes.h"
 #include "platform/posix/process_environment.h"
@@ -36,7 +37,6 @@
 #include "platform/qt/qt_stop_signals.h"
 #include "platform/qt/qt_view.h"
 #include "platform/serial_port_map.h"
-#include "tools/cli/tool_cli.h"
 
 namespace {
 

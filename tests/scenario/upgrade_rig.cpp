@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/cli/tool_cli.h"
 #include "text/message_catalogue.h"
-#include "tools/cli/tool_cli.h"
 #include "tools/tessary-pack/pack_command.h"
 
 namespace scenario {

@@ -1,6 +1,6 @@
 #include "tools/tessary-lz/command_line.h"
 
-#include "tools/cli/tool_cli.h"
+#include "platform/cli/tool_cli.h"
 
 namespace lz_tool {
 namespace {

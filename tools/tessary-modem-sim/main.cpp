@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/cli/tool_cli.h"
+#include "platform/cli/tool_cli.h"
 #include "tools/tessary-modem-sim/pty_modem_server.h"
 #include "tools/tessary-modem-sim/sim_options.h"
 

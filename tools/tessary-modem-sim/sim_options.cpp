@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/cli/tool_cli.h"
 #include "text/cp1252.h"
-#include "tools/cli/tool_cli.h"
 
 namespace tessary_modem_sim {
 namespace {

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "package/package_trailer.h"
+#include "platform/cli/tool_cli.h"
 #include "text/cp1252.h"
 #include "text/message_catalogue.h"
-#include "tools/cli/tool_cli.h"
 
 namespace tessary_pack {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/cli/tool_cli.h"
+#include "platform/cli/tool_cli.h"
 
 #include <memory>
 #include <vector>
