@@ -46,8 +46,9 @@ class LZErrors : public LZFiles {
 TEST_F(LZErrors, NamesThatAreEmptyOrTheSameFile) {
   const std::string in = folder_.Write("Data.txt", "data");
   testing_support::WorkingDirectory inside(folder_.Root());
-  for (const auto& [name, run] : kOperations) {
+  for (const auto& [name, operation] : kOperations) {
     SCOPED_TRACE(name);
+    const Operation& run = operation;
     std::string message;
     EXPECT_EQ(ErrorOf([&] { run("", "out"); }, &message), 40003);
     EXPECT_EQ(message, "Invalid parameters to LZ function");
@@ -67,8 +68,11 @@ TEST_F(LZErrors, MissingInputsAndOutputsThatCannotBeReplaced) {
   const std::string in = folder_.Write("in", "data");
   const std::string readOnly = folder_.Write("read-only", "keep");
   ::chmod(readOnly.c_str(), 0400);
-  for (const auto& [name, run] : kOperations) {
+  // The lambdas capture a plain reference: clang 14, under clang-tidy, cannot capture a
+  // structured binding.
+  for (const auto& [name, operation] : kOperations) {
     SCOPED_TRACE(name);
+    const Operation& run = operation;
     std::string message;
     EXPECT_EQ(ErrorOf([&] { run(folder_.Path("missing"), folder_.Path("out")); }, &message), -2);
     EXPECT_EQ(message, "File not found");
