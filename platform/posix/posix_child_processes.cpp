@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/posix/process_environment.h"
+
 namespace platform {
 namespace {
 
@@ -46,14 +48,6 @@ std::runtime_error SystemError(const std::string& what, int error) {
 void CloseFd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings)
-    pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
 }
 
 // What posix_spawn needs besides the program: the pipes as standard output and error, an
@@ -128,8 +122,8 @@ ChildProcesses::ChildId PosixChildProcesses::Start(const ChildCommand& command) 
   std::vector<std::string> environment;
   for (const auto& [name, value] : command.environment)
     environment.push_back(name + "=" + value);
-  const std::vector<char*> argPointers = Pointers(args);
-  const std::vector<char*> envPointers = Pointers(environment);
+  const std::vector<char*> argPointers = ExecPointers(args);
+  const std::vector<char*> envPointers = ExecPointers(environment);
   pid_t pid = -1;
   int error = 0;
   {

@@ -22,6 +22,14 @@ std::map<std::string, std::string> ProcessEnvironment() {
   return environment;
 }
 
+std::vector<char*> ExecPointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings)
+    pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 std::string CreatePrivateFolder(const std::string& prefix) {
   std::error_code error;
   const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);

@@ -12,32 +12,19 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
+#include "platform/posix/process_environment.h"
 
 namespace realtime {
 namespace {
 
 std::vector<std::string> MergedEnvironment(const std::map<std::string, std::string>& extra) {
-  std::map<std::string, std::string> merged;
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string text = *entry;
-    const auto equals = text.find('=');
-    if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
-  }
+  std::map<std::string, std::string> merged = platform::ProcessEnvironment();
   for (const auto& [name, value] : extra)
     merged[name] = value;
   std::vector<std::string> result;
   for (const auto& [name, value] : merged)
     result.push_back(name + "=" + value);
   return result;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings)
-    pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
 }
 
 }  // namespace
@@ -53,8 +40,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Options& 
   if (options.passFd) posix_spawn_file_actions_adddup2(&actions, *options.passFd, options.childFd);
   std::vector<std::string> args = argv;
   std::vector<std::string> environment = MergedEnvironment(options.environment);
-  const std::vector<char*> argPointers = Pointers(args);
-  const std::vector<char*> envPointers = Pointers(environment);
+  const std::vector<char*> argPointers = platform::ExecPointers(args);
+  const std::vector<char*> envPointers = platform::ExecPointers(environment);
   const int error = posix_spawn(&pid_, args.at(0).c_str(), &actions, nullptr, argPointers.data(),
                                 envPointers.data());
   posix_spawn_file_actions_destroy(&actions);
