@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::uint8_t EndOfFileType = 0x01;
 constexpr std::uint8_t LastKnownType = 0x05;
+// Older tools close the text with DOS end-of-file marks.
+constexpr std::uint8_t DosEndOfFile = 0x1A;
 
 int HexDigit(std::uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -65,6 +67,12 @@ void IntelHexChecker::Accept(std::uint8_t c) {
         EndRecord();
         return;
       }
+      if (c == DosEndOfFile) {
+        EndRecord();
+        if (state_ == State::BetweenRecords)
+          Fail("syntax: an end-of-file mark before the end record");
+        return;
+      }
       const int digit = HexDigit(c);
       if (digit < 0) return Fail("syntax: " + Shown(c) + " is not a hex digit");
       if (highNibble_ && recordBytes_ == MaxRecordBytes) {
@@ -79,7 +87,9 @@ void IntelHexChecker::Accept(std::uint8_t c) {
       return;
     }
     case State::AfterEnd:
-      if (!IsLineEnd(c)) Fail("end record: " + Shown(c) + " after the end record");
+      if (!IsLineEnd(c) && c != DosEndOfFile) {
+        Fail("end record: " + Shown(c) + " after the end record");
+      }
       return;
     case State::Broken:
       return;

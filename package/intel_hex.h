@@ -18,6 +18,7 @@ struct IntelHexFault {
 // Checks Intel HEX text fed in pieces: one record a line (":", then hex digit pairs for the
 // length, the 16-bit address, the type 00..05, the data and the checksum), every length and
 // checksum right, the end-of-file record last. Lines end in LF or CR LF; blank lines pass.
+// Only line ends and DOS end-of-file marks (0x1A) may follow the end record.
 // The first fault found is kept.
 class IntelHexChecker {
  public:

@@ -10,6 +10,7 @@ namespace sim {
 namespace {
 
 constexpr std::uint8_t Backspace = 8;
+constexpr std::uint8_t DosEndOfFile = 0x1A;
 constexpr std::string_view NvramCommand = "AT&F1S0=0&W&F2S0=0&W1YZ";
 
 std::string UpperCase(std::string_view text) {
@@ -54,12 +55,13 @@ void SimulatedModem::Take(std::uint8_t byte) {
     return;
   }
   const bool lineEnd = byte == '\r' || byte == '\n';
-  if (lineEndsOfImage_ && lineEnd) {
-    // The line end after the end record still belongs to the file that was sent.
+  if (endOfImage_ && (lineEnd || byte == DosEndOfFile)) {
+    // Line ends and DOS end-of-file marks after the end record still belong to the file that
+    // was sent; the boot code passes over them.
     images_.back().hexBytes.push_back(static_cast<char>(byte));
     return;
   }
-  lineEndsOfImage_ = false;
+  endOfImage_ = false;
   if (byte == '\n') return;
   Echo(byte);
   if (byte == Backspace) {
@@ -156,7 +158,7 @@ void SimulatedModem::HexByte(std::uint8_t byte) {
   verdict_ = good ? "Program was successful" : "Flash program failed";
   receiver_.reset();
   mode_ = Mode::Boot;
-  lineEndsOfImage_ = true;
+  endOfImage_ = true;
   Begin(Job::Verdict, options_.flashWriteTime);
 }
 

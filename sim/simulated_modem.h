@@ -76,8 +76,8 @@ class SimulatedModem : public LinePeer {
 
   // The running HEX reception.
   std::optional<IntelHexReceiver> receiver_;
-  std::string verdict_;           // of the reception that has ended
-  bool lineEndsOfImage_ = false;  // right after the end record
+  std::string verdict_;      // of the reception that has ended
+  bool endOfImage_ = false;  // right after the end record
   std::vector<ReceivedImage> images_;
   Micros lastRx_ = 0;  // when the last byte came in
 };

@@ -85,6 +85,17 @@ TEST_F(ModemCore, HexReceptionEndsWithAVerdictAndKeepsTheImage) {
   EXPECT_FALSE(modem->NextWakeUp());
 }
 
+// An image written by older tools ends with DOS end-of-file marks; they belong to the file, and
+// the next command is understood.
+TEST_F(ModemCore, DosEndOfFileMarksAfterTheEndRecordBelongToTheImage) {
+  Reset({.waitsInBootCode = true});
+  Say("AT{A}\r");
+  Say(":00000001FF\r\n\x1A\x1A");
+  EXPECT_EQ(Say("ATGM\r"), "ATGM\r\r\nStarting Modem Code\r\n");
+  ASSERT_EQ(modem->Images().size(), 1u);
+  EXPECT_EQ(modem->Images()[0].hexBytes, ":00000001FF\r\n\x1A\x1A");
+}
+
 TEST_F(ModemCore, RecordsThatStopEndTheReceptionAfterTheTimeOut) {
   Reset({.waitsInBootCode = true, .rxDataTimeout = 1'000'000});
   Say("AT{A}\r");
