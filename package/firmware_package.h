@@ -45,7 +45,8 @@ class FirmwarePackage {
   ArchiveOutcome ExtractArchive(const Pass& pass, const TailPiece& piece);
   ArchiveOutcome ExpandArchive();
   ArchiveOutcome FailIntegrity(std::string_view code);
-  void StartAlertSound();
+  // True when it wrote the sound file, whether or not it could be played.
+  bool StartAlertSound();
 
   PackageContext context_;
 };

@@ -59,20 +59,31 @@ ArchiveOutcome FirmwarePackage::ExtractArchive(const Pass& pass, const TailPiece
   if (!piece.FitsIn(program->Size())) return FailIntegrity(PieceOutsideFile);
   context_.log.Add(text::msgIntegrityPassed, pass.passedSuffix);
   platform::File archive = platform::File::CreateOutput(files.ArchiveFileName);
+  // A copy that fails half-way (a full disk) is not left behind.
+  ScopedTemporaryFile copy(files.ArchiveFileName);
   CopyFromTail(*program, archive, piece.distanceFromEnd, ExactLength(piece.length));
   archive.Close();
   MarkTemporary(files.ArchiveFileName);
+  copy.Keep();
   return ArchiveOutcome::Ready;
 }
 
 // The codec neither detects a damaged stream nor compares sizes, so the HEX file is checked
-// here: a damaged package must never reach the modem.
+// here: a damaged package must never reach the modem. The archive copy goes however the step
+// ends, and so does a HEX file the codec leaves half-written, so that a failure (a full disk)
+// leaves nothing behind; a file that stood under the HEX name before is not this run's.
 ArchiveOutcome FirmwarePackage::ExpandArchive() {
   PassFiles& files = context_.state.Pass;
+  const ScopedTemporaryFile archive(files.ArchiveFileName);
   const std::optional<std::int64_t> promisedSize = PromisedSize(files.ArchiveFileName);
-  lz::LZObj(files.ArchiveFileName, files.HexFileName).Decompress();
+  const bool hexNameFree = !platform::FileExists(files.HexFileName);
+  try {
+    lz::LZObj(files.ArchiveFileName, files.HexFileName).Decompress();
+  } catch (...) {
+    if (hexNameFree) RemoveTemporaryFile(files.HexFileName);
+    throw;
+  }
   MarkTemporary(files.HexFileName);
-  RemoveTemporaryFile(files.ArchiveFileName);
   const std::int64_t hexSize = platform::File::OpenInput(files.HexFileName).Size();
   std::optional<std::string_view> fault;
   if (hexSize != promisedSize) {

@@ -10,12 +10,14 @@
 
 namespace package {
 
-// The trailer goes through a copy in the working directory whose size is checked before it
-// is read; the copy is removed on every way out, a failed open included.
+// The trailer goes through a copy whose size is checked before it is read; the copy is removed
+// on every way out, a failed open included, but only once it is ours: a file under its name
+// that could not be replaced stays as it was.
 bool FirmwarePackage::ReadPackageTrailer() {
-  const ScopedTemporaryFile copyFile(platform::LocalPath(TrailerTempFile));
+  const std::string copyPath = platform::LocalPath(TrailerTempFile);
+  platform::File copy = platform::File::CreateOutput(copyPath);
+  const ScopedTemporaryFile copyFile(copyPath);
   {
-    platform::File copy = platform::File::CreateOutput(copyFile.Path());
     std::optional<platform::File> program = platform::File::TryOpenInput(context_.ProgramFileName);
     if (!program) return false;
     // A file shorter than a trailer copies whole and fails the size check below.
@@ -23,10 +25,10 @@ bool FirmwarePackage::ReadPackageTrailer() {
                  std::nullopt);
     copy.Close();
   }
-  platform::File copy = platform::File::OpenInput(copyFile.Path());
-  if (copy.Size() != TrailerSize) return false;
+  platform::File reread = platform::File::OpenInput(copyFile.Path());
+  if (reread.Size() != TrailerSize) return false;
   TrailerBytes bytes{};
-  if (copy.Read(bytes) != bytes.size()) return false;
+  if (reread.Read(bytes) != bytes.size()) return false;
   context_.state.TrailerBuffer = bytes;
   return true;
 }

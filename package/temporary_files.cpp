@@ -9,7 +9,6 @@ void MarkTemporary(const std::string& path) {
 }
 
 bool RemoveTemporaryFile(const std::string& path) {
-  platform::SetFileAttributes(path, platform::kAttributeNormal);
   return platform::DeleteFile(path);
 }
 

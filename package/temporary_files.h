@@ -24,20 +24,25 @@ inline constexpr std::array<std::string_view, 7> LeftoverFiles = {
 // Read-only + hidden while a temporary file exists, so that nothing else overwrites it.
 void MarkTemporary(const std::string& path);
 
-// Resets the attributes and deletes the file; false when it is missing or cannot go.
+// Deletes the file whatever its attributes; false when it is missing or cannot go.
 bool RemoveTemporaryFile(const std::string& path);
 
-// Removes its file when it goes out of scope, whatever way the scope is left.
+// Removes its file when it goes out of scope, whatever way the scope is left, unless Keep() was
+// called. Only for a file this run has created: a file that was there before is not ours.
 class ScopedTemporaryFile {
  public:
   explicit ScopedTemporaryFile(std::string path) : path_(std::move(path)) {}
-  ~ScopedTemporaryFile() { RemoveTemporaryFile(path_); }
+  ~ScopedTemporaryFile() {
+    if (!kept_) RemoveTemporaryFile(path_);
+  }
   ScopedTemporaryFile(const ScopedTemporaryFile&) = delete;
   ScopedTemporaryFile& operator=(const ScopedTemporaryFile&) = delete;
   const std::string& Path() const { return path_; }
+  void Keep() { kept_ = true; }
 
  private:
   std::string path_;
+  bool kept_ = false;
 };
 
 }  // namespace package

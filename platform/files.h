@@ -83,8 +83,9 @@ bool FileExists(const std::string& path);
 // Sets the attribute value (kAttribute* combined) of a plain file; false when it cannot.
 bool SetFileAttributes(const std::string& path, int attributes);
 
-// Removes the file; false when it is missing, a folder or a device, or read-only (Windows
-// refuses to delete a read-only file, so callers reset the attributes first).
+// Removes the file (a symlink, unfollowed), read-only or not, as resetting its attributes and
+// deleting it does on Windows. Its mode is never changed: another name of the same file, a
+// hard link, keeps its attributes. False when it is missing, a folder or a device.
 bool DeleteFile(const std::string& path);
 
 // The absolute form of path: relative to the working directory, with "." and ".." resolved

@@ -28,8 +28,7 @@ bool SetFileAttributes(const std::string& path, int attributes) {
 bool DeleteFile(const std::string& path) {
   struct stat info {};
   if (HasNul(path) || ::lstat(path.c_str(), &info) != 0) return false;
-  if (S_ISLNK(info.st_mode)) return ::unlink(path.c_str()) == 0;
-  if (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return false;
+  if (!S_ISLNK(info.st_mode) && !S_ISREG(info.st_mode)) return false;
   return ::unlink(path.c_str()) == 0;
 }
 

@@ -37,16 +37,22 @@ TEST(FileEntries, AttributesOfALinkLeaveItsTargetAlone) {
   EXPECT_EQ(ModeOf(target), 0644u);
 }
 
-TEST(FileEntries, DeleteRefusesReadOnlyFilesLikeWindows) {
+// As resetting the attributes and deleting does on Windows, but the mode stays as it was: a
+// hard link under the name must not make the other name's file writable.
+TEST(FileEntries, DeleteRemovesReadOnlyFilesWithoutChangingTheirMode) {
   TempFolder folder;
   const std::string path = folder.Write("data", "x");
   SetFileAttributes(path, kAttributeReadOnly | kAttributeHidden);
-  EXPECT_FALSE(DeleteFile(path));
-  EXPECT_TRUE(FileExists(path));
-  SetFileAttributes(path, kAttributeNormal);
   EXPECT_TRUE(DeleteFile(path));
   EXPECT_FALSE(FileExists(path));
   EXPECT_FALSE(DeleteFile(path));
+
+  const std::string other = folder.Write("other", "y");
+  ::chmod(other.c_str(), 0444);
+  std::filesystem::create_hard_link(other, path);
+  EXPECT_TRUE(DeleteFile(path));
+  EXPECT_FALSE(FileExists(path));
+  EXPECT_EQ(ModeOf(other), 0444u);
 }
 
 TEST(FileEntries, ExistenceCountsFilesAndLinksButNotFolders) {

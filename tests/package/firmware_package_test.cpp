@@ -9,9 +9,12 @@
 #include "package/alert_sound.h"
 #include "package/temporary_files.h"
 #include "platform/exceptions.h"
+#include "platform/file_errors.h"
 #include "platform/virtual/scripted_user.h"
+#include "platform/windows_paths.h"
 #include "tests/package/package_harness.h"
 #include "tests/package/package_samples.h"
+#include "tests/support/file_size_limit.h"
 
 namespace package_test {
 namespace {
@@ -311,6 +314,92 @@ TEST_F(FirmwarePackageTest, DamagedImageIsDeletedAndEndsThePass) {
     EXPECT_EQ(package.ExpandMainArchive(), ArchiveOutcome::PackageDamaged) << c.name;
     EXPECT_EQ(harness.Lines().back(), FailedLine(c.code)) << c.name;
     EXPECT_TRUE(Listing(sandbox.DriveC()).empty()) << c.name;
+  }
+}
+
+// --- Files that are not this run's, and half-written ones ---------------------------------
+
+// A file the program refused to replace is someone else's: the clean-up that follows must not
+// delete it.
+TEST_F(FirmwarePackageTest, AFileItCouldNotReplaceStaysAsItWas) {
+  WriteProgram({}, Pattern(3000, 3));
+  struct Case {
+    const char* name;
+    std::string path;
+    std::function<void(PackageHarness&)> run;
+  };
+  const std::vector<Case> cases = {
+      {"trailer copy", platform::LocalPath(package::TrailerTempFile),
+       [](PackageHarness& harness) {
+         EXPECT_THROW(harness.Package().ReadPackageTrailer(), platform::EInOutError);
+       }},
+      {"alert sound", sandbox.Work() + "/~W~T~F~9.WAV",
+       [](PackageHarness& harness) {
+         TakeTrailer(harness);
+         platform::ScriptedUser user(harness.loop, harness.app);
+         user.WhenModal([](platform::Form& box) { platform::ScriptedUser::AnswerOk(box); });
+         harness.Package().RejectUtility();
+       }},
+  };
+  for (const Case& c : cases) {
+    PackageHarness harness(program);
+    WriteBytes(c.path, ToBytes("not the program's"));
+    ::chmod(c.path.c_str(), 0400);
+    c.run(harness);
+    EXPECT_EQ(ReadBytes(c.path), ToBytes("not the program's")) << c.name;
+    EXPECT_EQ(Mode(c.path), 0400) << c.name;
+    std::filesystem::remove(c.path);
+  }
+}
+
+// Deleting a temporary name removes that name only: a file linked to it keeps its mode.
+TEST_F(FirmwarePackageTest, DeletionLeavesAHardLinkedFileAsItWas) {
+  const std::string notes = sandbox.Path("notes");
+  WriteBytes(notes, ToBytes("the user's"));
+  ::chmod(notes.c_str(), 0644);
+  std::filesystem::create_directory(sandbox.DriveC());
+  std::filesystem::create_hard_link(notes, InDriveC("~1~Z~6~1.$$$"));
+  PackageHarness harness(program);
+  harness.Package().DeleteTemporaryFiles();
+  EXPECT_TRUE(Listing(sandbox.DriveC()).empty());
+  EXPECT_EQ(Mode(notes), 0644);
+  EXPECT_EQ(ReadBytes(notes), ToBytes("the user's"));
+}
+
+// A write that fails half-way, as on a full disk, raises the disk write error and leaves no
+// half-written temporary file.
+TEST_F(FirmwarePackageTest, AFailedWriteLeavesNothingBehind) {
+  const std::string hex = IntelHexImage(3000);
+  const Bytes archive = Archive(sandbox, hex);
+  WriteProgram({}, archive);
+  struct Case {
+    const char* name;
+    rlim_t limit;
+    std::function<void(package::FirmwarePackage&)> run;
+  };
+  const std::vector<Case> cases = {
+      {"trailer copy", 100, [](package::FirmwarePackage& p) { p.ReadPackageTrailer(); }},
+      {"archive copy", archive.size() / 2,
+       [](package::FirmwarePackage& p) { (void)p.ExtractMainArchive(); }},
+      {"expansion", archive.size() + 1000,
+       [](package::FirmwarePackage& p) {
+         (void)p.ExtractMainArchive();
+         (void)p.ExpandMainArchive();
+       }},
+  };
+  for (const Case& c : cases) {
+    PackageHarness harness(program);
+    TakeTrailer(harness);
+    package::FirmwarePackage package = harness.Package();
+    try {
+      const testing_support::FileSizeLimit fullDisk(c.limit);
+      c.run(package);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const platform::EInOutError& error) {
+      EXPECT_EQ(error.ErrorCode(), platform::kErrorDiskWrite) << c.name;
+    }
+    EXPECT_TRUE(Listing(sandbox.DriveC()).empty()) << c.name;
+    EXPECT_TRUE(Listing(sandbox.Work()).empty()) << c.name;
   }
 }
 
