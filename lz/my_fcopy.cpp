@@ -25,7 +25,7 @@ std::int32_t MyFCopy(LZContext& context, platform::File& source, platform::File&
     const auto got = static_cast<std::int32_t>(source.Read(std::span(block).first(want)));
     if (!reportOnWrite) report(got);
     if (!toEnd && static_cast<std::size_t>(got) != want) {
-      platform::RaiseFileError(platform::kErrorReadBeyondEnd);
+      platform::RaiseFileError(platform::kErrorReadBeyondEnd, source.Path());
     }
     if (got == 0) break;
     destination.Write(std::span(block).first(static_cast<std::size_t>(got)));

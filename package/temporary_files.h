@@ -7,7 +7,9 @@
 namespace package {
 
 // The program's fixed temporary file names, as Windows names (platform::LocalPath maps them).
-inline constexpr std::string_view TrailerTempFile = "~1~w~1~z.$$$";
+// The trailer copy lies with the others in drive C:, so that a run from a folder it cannot write
+// to still starts.
+inline constexpr std::string_view TrailerTempFile = "c:\\~1~w~1~z.$$$";
 inline constexpr std::string_view BootArchiveFile = "c:\\~1~Z~6~Z.$$$";
 inline constexpr std::string_view BootHexFile = "c:\\~1~Z~6~X.$$$";
 inline constexpr std::string_view MainArchiveFile = "c:\\~1~Z~6~1.$$$";

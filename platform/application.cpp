@@ -69,7 +69,14 @@ int Application::MessageBox(const std::string& text, const std::string& caption,
 
 void Application::ShowException(const std::exception& error) {
   if (dynamic_cast<const EAbort*>(&error)) return;
-  MessageBox(error.what(), title_, MessageIcon::Error);
+  std::string text = error.what();
+  // The system's word alone ("File access denied") would not say which file is meant.
+  if (const auto* fileError = dynamic_cast<const EInOutError*>(&error);
+      fileError && !fileError->Path().empty() &&
+      text.find(fileError->Path()) == std::string::npos) {
+    text += ": " + fileError->Path();
+  }
+  MessageBox(text, title_, MessageIcon::Error);
 }
 
 void Application::Run() {

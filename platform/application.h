@@ -71,7 +71,8 @@ class Application {
   // Told the text of every box before it shows, so that it can be kept outside the window too.
   std::function<void(const std::string& text)> OnMessageBox;
 
-  // The loop's default handler: the exception's message in a modal error box.
+  // The loop's default handler: the exception's message in a modal error box, and the file a
+  // file error concerns.
   void ShowException(const std::exception& error);
 
   // Runs the loop until the main form is closed; showing the main form is the caller's part.

@@ -70,6 +70,17 @@ TEST_F(FirmwarePackageTest, ReadsTheTrailerThroughACopyThatIsRemoved) {
   EXPECT_TRUE(harness.Package().ReadPackageTrailer());
   EXPECT_EQ(harness.state.TrailerBuffer, package::EncodeTrailer(WithLengths(info, 9000, 3000)));
   EXPECT_TRUE(Listing(sandbox.Work()).empty());
+  EXPECT_TRUE(Listing(sandbox.DriveC()).empty());
+}
+
+// The copy goes to drive C:, so a working directory that takes no files (here one that was
+// removed, which stops root too) does not stop the start.
+TEST_F(FirmwarePackageTest, TheTrailerCopyNeedsNoWritableWorkingDirectory) {
+  WriteProgram({}, Pattern(3000, 3));
+  std::filesystem::remove(sandbox.Work());
+  PackageHarness harness(program);
+  EXPECT_TRUE(harness.Package().ReadPackageTrailer());
+  EXPECT_TRUE(Listing(sandbox.DriveC()).empty());
 }
 
 TEST_F(FirmwarePackageTest, UnreadableProgramGivesTheZeroPackage) {
@@ -92,7 +103,7 @@ TEST_F(FirmwarePackageTest, UnreadableProgramGivesTheZeroPackage) {
     EXPECT_EQ(harness.state.Settings.ProductName, "") << c.name;
     EXPECT_EQ(harness.state.Settings.LanguageIndex, 1) << c.name;
     EXPECT_FALSE(harness.state.Info.IgnoreModel) << c.name;
-    EXPECT_TRUE(Listing(sandbox.Work()).empty()) << c.name << ": trailer copy left";
+    EXPECT_TRUE(Listing(sandbox.DriveC()).empty()) << c.name << ": trailer copy left";
   }
 }
 
@@ -490,12 +501,11 @@ TEST_F(FirmwarePackageTest, DeleteTemporaryFilesRemovesReadOnlyLeftovers) {
     package::MarkTemporary(path);
     ASSERT_EQ(Mode(path), 0400);
   }
-  WriteBytes(sandbox.Work() + "/~1~w~1~z.$$$",
-             Pattern(10, 1));  // not one of the program's leftovers
+  WriteBytes(InDriveC("~1~w~1~z.$$$"), Pattern(10, 1));  // not one of the program's leftovers
 
   package.DeleteTemporaryFiles();
-  EXPECT_TRUE(Listing(sandbox.DriveC()).empty());
-  EXPECT_EQ(Listing(sandbox.Work()), std::vector<std::string>{"~1~w~1~z.$$$"});
+  EXPECT_EQ(Listing(sandbox.DriveC()), std::vector<std::string>{"~1~w~1~z.$$$"});
+  EXPECT_TRUE(Listing(sandbox.Work()).empty());
   EXPECT_TRUE(harness.Lines().empty());
 }
 

@@ -262,11 +262,16 @@ TEST(Application, ExceptionLeavingAHandlerShowsAnErrorBoxAndTheLoopGoesOn) {
     if (ticks == 1) throw ERangeError();
     if (ticks == 2) throw std::runtime_error("plain");
     if (ticks == 3) throw EAbort();
-    if (ticks == 4) main.Close();
+    // A file error names its file, once.
+    if (ticks == 4) throw EInOutError(5, "File access denied", "/c/~1~w~1~z.$$$");
+    if (ticks == 5) throw EInOutError(5, "/c/x is read-only", "/c/x");
+    if (ticks == 6) main.Close();
   };
   p.app.Run();
-  EXPECT_EQ(ticks, 4);
-  EXPECT_EQ(boxes, (std::vector<std::string>{"Title: Range check error", "Title: plain"}));
+  EXPECT_EQ(ticks, 6);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Title: Range check error", "Title: plain",
+                                             "Title: File access denied: /c/~1~w~1~z.$$$",
+                                             "Title: /c/x is read-only"}));
 }
 
 }  // namespace
