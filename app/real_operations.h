@@ -21,6 +21,9 @@ class RealOperations : public UpgradeOperations {
   void DecodePackageTrailer() override { package_.DecodePackageTrailer(); }
   void ApplyPackageSettings() override { package_.ApplyPackageSettings(); }
   void LogPackageInfo() override { package_.LogPackageInfo(); }
+  package::ArchiveOutcome CheckPackageIntegrity(bool bootPass, bool mainPass) override {
+    return package_.CheckPackageIntegrity(bootPass, mainPass);
+  }
   package::ArchiveOutcome ExtractBootArchive() override { return package_.ExtractBootArchive(); }
   package::ArchiveOutcome ExpandBootArchive() override { return package_.ExpandBootArchive(); }
   package::ArchiveOutcome ExtractMainArchive() override { return package_.ExtractMainArchive(); }

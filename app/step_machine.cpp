@@ -157,6 +157,11 @@ bool BootPassWanted(const package::PackageInfo& info) {
   return info.BootLength >= 1 && (!info.BootModel.empty() || info.IgnoreModel);
 }
 
+// The main pass follows the boot pass only when the package has a main image.
+bool StepMachine::MainPassWanted() const {
+  return !BootPassWanted(state_.Package.Info) || state_.Package.Info.MainLength >= 1;
+}
+
 void StepMachine::BeginFlashing() {
   form_.Timer1.SetEnabled(false);
   LockWindow();
@@ -170,6 +175,11 @@ void StepMachine::BeginFlashing() {
   std::uint8_t& selectedPort = form_.SelectedPortRef();
   selectedPort = port;
   outcome_.UpgradeStarted();
+  // Nothing reaches the modem unless every image it is to receive is sound.
+  if (!PackageReady(operations_.CheckPackageIntegrity(BootPassWanted(state_.Package.Info),
+                                                      MainPassWanted()))) {
+    return Next(Step::End);
+  }
   if (form_.PortFlagsRef().CodeDamaged[selectedPort] != 1) {
     if (!operations_.CheckCountry()) return Next(Step::End);
     if (state_.Modem.CountryRejected == 1) {
@@ -183,9 +193,12 @@ void StepMachine::BeginFlashing() {
 void StepMachine::RunArchiveStep(package::ArchiveOutcome (UpgradeOperations::*operation)(),
                                  Step next) {
   form_.Timer1.SetEnabled(false);
-  const package::ArchiveOutcome outcome = (operations_.*operation)();
+  Next(PackageReady((operations_.*operation)()) ? next : Step::End);
+}
+
+bool StepMachine::PackageReady(package::ArchiveOutcome outcome) {
   if (outcome == package::ArchiveOutcome::PackageDamaged) outcome_.PackageCannotServe();
-  Next(outcome == package::ArchiveOutcome::Ready ? next : Step::End);
+  return outcome == package::ArchiveOutcome::Ready;
 }
 
 void StepMachine::PrepareBootPass() {

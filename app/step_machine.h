@@ -57,6 +57,9 @@ class StepMachine {
   void OfferChoice();
   void LockWindow();
   std::uint8_t TickedPort();
+  // Whether the package operation left the pass ready to go on; a damaged package is noted.
+  bool PackageReady(package::ArchiveOutcome outcome);
+  bool MainPassWanted() const;
   void ShowProgress(bool visible);
   void DeleteHexFile();
   void SetStep(Step step);

@@ -19,6 +19,9 @@ class UpgradeOperations {
   virtual void DecodePackageTrailer() = 0;
   virtual void ApplyPackageSettings() = 0;
   virtual void LogPackageInfo() = 0;
+  // The images of the passes that will run, checked before anything is sent to the modem.
+  [[nodiscard]] virtual package::ArchiveOutcome CheckPackageIntegrity(bool bootPass,
+                                                                      bool mainPass) = 0;
   [[nodiscard]] virtual package::ArchiveOutcome ExtractBootArchive() = 0;
   [[nodiscard]] virtual package::ArchiveOutcome ExpandBootArchive() = 0;
   [[nodiscard]] virtual package::ArchiveOutcome ExtractMainArchive() = 0;

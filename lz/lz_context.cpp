@@ -1,5 +1,6 @@
 #include "lz/lz_context.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -34,7 +35,9 @@ void LZContext::FlushOutBuffer() {
 }
 
 std::uint32_t LZContext::LZReadBlock(std::span<std::uint8_t> buffer) {
+  if (InputLeft) buffer = buffer.first(std::min<std::size_t>(buffer.size(), *InputLeft));
   const auto count = static_cast<std::uint32_t>(Input->Read(buffer));
+  if (InputLeft) *InputLeft -= count;
   if (CurrentReportProc && !ReportOnWrite) {
     CurrentReportProc(CurrentReport, static_cast<std::int32_t>(count));
   }
@@ -42,7 +45,11 @@ std::uint32_t LZContext::LZReadBlock(std::span<std::uint8_t> buffer) {
 }
 
 std::uint32_t LZContext::LZWriteBlock(std::span<const std::uint8_t> bytes) {
-  Output->Write(bytes);
+  if (OutputSink) {
+    OutputSink(bytes);
+  } else {
+    Output->Write(bytes);
+  }
   const auto count = static_cast<std::int32_t>(bytes.size());
   TotalWritten = platform::CheckedAdd(TotalWritten, count);
   if (CurrentReportProc && ReportOnWrite) CurrentReportProc(CurrentReport, count);

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "lz/lz_report.h"
@@ -87,6 +89,10 @@ class LZContext {
   TLZReportProc CurrentReportProc;
   platform::File* Input = nullptr;
   platform::File* Output = nullptr;
+  // When set, the input ends after this many more bytes, though its file goes on.
+  std::optional<std::int64_t> InputLeft;
+  // When set, the written bytes go here instead of to Output.
+  std::function<void(std::span<const std::uint8_t>)> OutputSink;
 
  private:
   bool buffersHeld_ = false;

@@ -127,4 +127,16 @@ std::int32_t LZDecompressFileDefault(std::string inFileName, const TLZConfirmPro
                           reportProc);
 }
 
+std::int32_t LZExpandStream(platform::File& input, std::int64_t length,
+                            const std::function<void(std::span<const std::uint8_t>)>& sink) {
+  LZContext context;
+  if (!context.AllocateLZBuffers()) throw LZInitialisationFailed();
+  context.Input = &input;
+  context.InputLeft = std::max<std::int64_t>(length, 0);
+  context.OutputSink = sink;
+  std::ranges::fill(context.WorkArea->RingBuffer, 0);
+  LZDecode(context);
+  return context.TotalWritten;
+}
+
 }  // namespace lz

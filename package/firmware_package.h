@@ -22,6 +22,10 @@ class FirmwarePackage {
   void ApplyPackageSettings();
   void LogPackageInfo();
 
+  // The images of the passes that will run, expanded and checked as Expand checks them, without
+  // writing a file; a failure is logged with its code.
+  [[nodiscard]] ArchiveOutcome CheckPackageIntegrity(bool bootPass, bool mainPass);
+
   // Images: Extract copies the pass's archive out of the program file, Expand turns it into
   // the pass's HEX file.
   [[nodiscard]] ArchiveOutcome ExtractBootArchive();

@@ -3,6 +3,7 @@
 #include "lz/lz_header.h"
 #include "lz/lz_obj.h"
 #include "package/firmware_package.h"
+#include "package/image_check.h"
 #include "package/intel_hex.h"
 #include "package/tail_copy.h"
 #include "package/temporary_files.h"
@@ -11,12 +12,6 @@
 
 namespace package {
 namespace {
-
-// Failure codes after msgIntegrityFailed.
-constexpr std::string_view ProgramFileUnreadable = "-1";
-constexpr std::string_view PieceOutsideFile = "-2";
-constexpr std::string_view SizeMismatch = "-3";
-constexpr std::string_view NotIntelHex = "-4";
 
 // The size the archive promises for its content; nothing when the file is no archive.
 std::optional<std::int64_t> PromisedSize(const std::string& archivePath) {
@@ -29,6 +24,24 @@ std::optional<std::int64_t> PromisedSize(const std::string& archivePath) {
 }
 
 }  // namespace
+
+// The images the passes will flash, checked before any command reaches the modem: a damaged
+// main image found only after the boot image has been flashed would leave the modem half
+// upgraded. The log says nothing unless an image fails.
+ArchiveOutcome FirmwarePackage::CheckPackageIntegrity(bool bootPass, bool mainPass) {
+  std::optional<platform::File> program = platform::File::TryOpenInput(context_.ProgramFileName);
+  if (!program) return FailIntegrity(ProgramFileUnreadable);
+  const PackageSettings& settings = context_.state.Settings;
+  const PackageTail tail = TailOf(settings.BootLength, settings.MainLength);
+  for (const auto& [wanted, piece] :
+       {std::pair(bootPass, tail.Boot), std::pair(mainPass, tail.Main)}) {
+    if (!wanted) continue;
+    if (const std::optional<std::string_view> fault = PackedImageFault(*program, piece)) {
+      return FailIntegrity(*fault);
+    }
+  }
+  return ArchiveOutcome::Ready;
+}
 
 ArchiveOutcome FirmwarePackage::ExtractBootArchive() {
   const PackageSettings& settings = context_.state.Settings;

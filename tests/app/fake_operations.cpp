@@ -62,6 +62,12 @@ package::ArchiveOutcome FakeOperations::Expand(bool boot) {
   return package::ArchiveOutcome::Ready;
 }
 
+package::ArchiveOutcome FakeOperations::CheckPackageIntegrity(bool bootPass, bool mainPass) {
+  const bool failed =
+      Record("CheckPackageIntegrity", std::to_string(bootPass) + "," + std::to_string(mainPass));
+  return failed ? package::ArchiveOutcome::PackageDamaged : package::ArchiveOutcome::Ready;
+}
+
 package::ArchiveOutcome FakeOperations::ExtractBootArchive() {
   return Extract(true);
 }

@@ -23,9 +23,9 @@ struct Scenario {
   std::string productName = "Tessary 56K";  // code page 1252, as in the trailer
   bool ignoreModel = false;
   // "Operation@step" for each operation that fails at that step: a boolean operation returns
-  // false, an extraction cannot read the program file, an expansion finds the package damaged,
-  // a transfer ends with a protocol error, a verdict leaves ModemCodeVerdict 0 and returns
-  // false. "CountryRejected@21" rejects the modem.
+  // false, an extraction cannot read the program file, an expansion or the package check finds
+  // the package damaged, a transfer ends with a protocol error, a verdict leaves ModemCodeVerdict
+  // 0 and returns false. "CountryRejected@21" rejects the modem.
   std::set<std::string> failing = {};
   // "Operation@step" for each operation that throws an input/output error there.
   std::set<std::string> throwing = {};
@@ -43,6 +43,7 @@ class FakeOperations : public UpgradeOperations {
   void DecodePackageTrailer() override;
   void ApplyPackageSettings() override;
   void LogPackageInfo() override;
+  package::ArchiveOutcome CheckPackageIntegrity(bool bootPass, bool mainPass) override;
   package::ArchiveOutcome ExtractBootArchive() override;
   package::ArchiveOutcome ExpandBootArchive() override;
   package::ArchiveOutcome ExtractMainArchive() override;

@@ -321,6 +321,10 @@ TEST_F(FirmwarePackageTest, DamagedImageIsDeletedAndEndsThePass) {
     PackageHarness harness(program);
     TakeTrailer(harness);
     package::FirmwarePackage package = harness.Package();
+    // The check before the first pass finds the same fault, and writes nothing.
+    EXPECT_EQ(package.CheckPackageIntegrity(false, true), ArchiveOutcome::PackageDamaged) << c.name;
+    EXPECT_EQ(harness.Lines(), std::vector<std::string>{FailedLine(c.code)}) << c.name;
+    EXPECT_TRUE(Sandbox::Listing(sandbox.DriveC()).empty()) << c.name;
     ASSERT_EQ(package.ExtractMainArchive(), ArchiveOutcome::Ready) << c.name;
     EXPECT_EQ(package.ExpandMainArchive(), ArchiveOutcome::PackageDamaged) << c.name;
     EXPECT_EQ(harness.Lines().back(), FailedLine(c.code)) << c.name;
@@ -412,6 +416,52 @@ TEST_F(FirmwarePackageTest, AFailedWriteLeavesNothingBehind) {
     EXPECT_TRUE(Listing(sandbox.DriveC()).empty()) << c.name;
     EXPECT_TRUE(Listing(sandbox.Work()).empty()) << c.name;
   }
+}
+
+// The whole package before the first pass: only the images of the passes that will run, each
+// expanded in memory, and not a line logged for a sound package.
+TEST_F(FirmwarePackageTest, PackageCheckCoversThePassesThatWillRun) {
+  const Bytes goodBoot = sandbox.Archive(IntelHexImage(400, 1), "boot.hex");
+  const Bytes goodMain = sandbox.Archive(IntelHexImage(3000, 2), "main.hex");
+  const Bytes damaged = sandbox.Archive("Hello, modem.\r\n");
+  struct Case {
+    const char* name;
+    const Bytes& boot;
+    const Bytes& main;
+    bool bootPass;
+    bool mainPass;
+    std::vector<std::string> log;
+  };
+  const std::vector<Case> cases = {
+      {"both sound", goodBoot, goodMain, true, true, {}},
+      {"main damaged", goodBoot, damaged, true, true, {FailedLine("-4")}},
+      {"boot damaged", damaged, goodMain, true, true, {FailedLine("-4")}},
+      {"boot damaged but not flashed", damaged, goodMain, false, true, {}},
+      {"main damaged but not flashed", goodBoot, damaged, true, false, {}},
+  };
+  for (const Case& c : cases) {
+    WriteProgram(c.boot, c.main);
+    PackageHarness harness(program);
+    TakeTrailer(harness);
+    const ArchiveOutcome outcome = harness.Package().CheckPackageIntegrity(c.bootPass, c.mainPass);
+    EXPECT_EQ(outcome, c.log.empty() ? ArchiveOutcome::Ready : ArchiveOutcome::PackageDamaged)
+        << c.name;
+    EXPECT_EQ(harness.Lines(), c.log) << c.name;
+    EXPECT_TRUE(Sandbox::Listing(sandbox.DriveC()).empty()) << c.name;
+    EXPECT_TRUE(Sandbox::Listing(sandbox.Work()).empty()) << c.name;
+  }
+}
+
+TEST_F(FirmwarePackageTest, PackageCheckOfAnUnreadableOrShortProgram) {
+  WriteProgram({}, Pattern(100, 3), WithLengths(info, 0, 0));
+  PackageHarness harness(program);
+  TakeTrailer(harness);
+  harness.state.Settings.MainLength = 2'000'000;
+  EXPECT_EQ(harness.Package().CheckPackageIntegrity(false, true), ArchiveOutcome::PackageDamaged);
+  std::filesystem::remove(program);
+  EXPECT_EQ(harness.Package().CheckPackageIntegrity(false, true),
+            ArchiveOutcome::ProgramFileUnreadable);
+  EXPECT_EQ(harness.Lines(), (std::vector<std::string>{FailedLine("-2"), FailedLine("-1")}));
 }
 
 // --- Rejection -----------------------------------------------------------------------------
