@@ -3,6 +3,7 @@
 #include "package/executable_image.h"
 #include "package/package_file.h"
 #include "platform/exceptions.h"
+#include "platform/windows_paths.h"
 
 namespace app {
 
@@ -48,6 +49,8 @@ int Program::Run() {
   if (package::IsBareExecutable(programFile_)) {
     outcome_.PackageCannotServe();
     application_.MessageBox(NoPackageText, "", platform::MessageIcon::Error);
+  } else if (!HoldDriveC()) {
+    outcome_.DriveCInUse();
   } else {
     if (PackageDamaged()) outcome_.PackageCannotServe();
     if (links_.record) {
@@ -66,6 +69,41 @@ int Program::Run() {
 bool Program::StoppedShort() const {
   return headlessUser_ && flashGuard_->StoppedBySignal() &&
          state_.Step.CurrentStep != StepNumber(Step::End);
+}
+
+std::string DriveCInUseText(const std::string& folder) {
+  return "Another Tessary flash utility is running with the temporary folder " + folder +
+         ". Let it finish, or give each one a folder of its own with TESSARY_DRIVE_C.";
+}
+
+// The temporary files have fixed names, and step 0 deletes what it finds under them: a second
+// instance on the same drive C: folder would delete the files of the first in the middle of
+// its flash. The first keeps the folder; the second says so and ends before it touches a file
+// or a port. Instances with folders of their own do not meet.
+bool Program::HoldDriveC() {
+  std::string folder;
+  try {
+    folder = platform::DriveCFolder();
+  } catch (const platform::Exception&) {
+    return true;  // a folder that cannot serve fails the first step that needs it, with its box
+  }
+  driveCLock_.emplace(folder);
+  switch (driveCLock_->Outcome()) {
+    case platform::FolderLock::State::Held:
+      return true;
+    case platform::FolderLock::State::HeldElsewhere:
+      application_.MessageBox(DriveCInUseText(folder), "", platform::MessageIcon::Error);
+      return false;
+    case platform::FolderLock::State::Unavailable:
+      break;
+  }
+  // A file system without locks must not stop the utility; the user is told what is missing.
+  if (links_.record) {
+    links_.record->Diagnostic("tessary-flash: cannot lock the drive C: folder (" +
+                              driveCLock_->Reason() +
+                              "); a second instance on it would not be kept out.");
+  }
+  return true;
 }
 
 // A tail that is no package (its trailer or its pieces are wrong) can serve no upgrade.

@@ -22,6 +22,7 @@
 #include "app/upgrade_operations.h"
 #include "platform/application.h"
 #include "platform/event_loop.h"
+#include "platform/folder_lock.h"
 #include "platform/serial_device.h"
 #include "platform/serial_port_map.h"
 #include "platform/sound_output.h"
@@ -69,7 +70,8 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   // Shows the main window and dispatches events until it is closed; returns the exit status.
-  // A program file that carries no package says so instead, before any port is touched.
+  // A program file that carries no package says so instead, before any port is touched; so does
+  // a run whose drive C: folder another running instance holds.
   int Run();
 
   platform::Application& App() { return application_; }
@@ -80,6 +82,7 @@ class Program {
  private:
   bool PackageDamaged() const;
   bool StoppedShort() const;
+  bool HoldDriveC();
 
   ProgramLinks links_;
   std::string programFile_;
@@ -94,6 +97,10 @@ class Program {
   std::unique_ptr<FlashGuard> flashGuard_;
   std::unique_ptr<HeadlessUser> headlessUser_;
   std::unique_ptr<HeadlessProgress> headlessProgress_;
+  std::optional<platform::FolderLock> driveCLock_;
 };
+
+// The box of a run refused because another instance holds its drive C: folder.
+std::string DriveCInUseText(const std::string& folder);
 
 }  // namespace app

@@ -3,6 +3,7 @@
 namespace app {
 
 ExitStatus RunOutcome::Status() const {
+  if (driveCInUse_) return ExitWrongUsage;
   if (interrupted_) return ExitInterrupted;
   if (packageCannotServe_) return ExitPackageCannotServe;
   if (runStopped_ || (upgradeStarted_ && !lastSucceeded_)) return ExitUpgradeFailed;
@@ -17,7 +18,7 @@ std::string RunOutcome::Meaning() const {
     case ExitUpgradeFailed:
       return runStopped_ ? "the run stopped at an error" : "the last upgrade failed";
     case ExitWrongUsage:
-      return "wrong usage";
+      return driveCInUse_ ? "the drive C: folder is in use by another instance" : "wrong usage";
     case ExitPackageCannotServe:
       return "the package cannot serve";
     case ExitNoModemToFlash:

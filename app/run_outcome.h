@@ -25,6 +25,8 @@ class RunOutcome {
   void NoModemToFlash() { noModemToFlash_ = true; }
   // A flash was interrupted, or a run without a window was stopped before it ended.
   void Interrupted() { interrupted_ = true; }
+  // Another running instance holds the drive C: folder; nothing was opened.
+  void DriveCInUse() { driveCInUse_ = true; }
 
   ExitStatus Status() const;
   // A few words on the status, for the run's record.
@@ -37,6 +39,7 @@ class RunOutcome {
   bool runStopped_ = false;
   bool noModemToFlash_ = false;
   bool interrupted_ = false;
+  bool driveCInUse_ = false;
 };
 
 }  // namespace app

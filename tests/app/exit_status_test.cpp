@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"FlashModeRefused", {.failing = {"EnterFlashMode@55"}}, 1},
         StatusCase{"ProgramFileUnreadable", {.failing = {"ExtractMainArchive@52"}}, 1},
         StatusCase{"PackageFoundDamaged", {.failing = {"ExpandMainArchive@54"}}, 3},
+        StatusCase{"PackageCheckFindsItDamaged", {.failing = {"CheckPackageIntegrity@21"}}, 3},
         StatusCase{"ModemRefused", {.failing = {"CountryRejected@21"}}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
