@@ -28,6 +28,11 @@ struct ModemOptions {
   bool flashCapable = true;  // false: "ERROR" to ATGBOOT5
   ProgrammingAnswer programming = ProgrammingAnswer::Accept;
   bool verdictTimeout = false;  // no verdict after the end record
+  // A modem that stops at one step of the dialogue: once it has echoed this command line it
+  // never sends a byte again; and one that refuses a step: this command line is answered
+  // "ERROR", in its code and in its boot code. Upper case, without the carriage return.
+  std::string silentFrom{};
+  std::string refuses{};
   // Counted in bytes of HEX data received in one programming session. A drop after 0 bytes
   // comes as soon as the answer "Prog HEX" has gone out.
   std::optional<std::size_t> dropLineAfterHexBytes{};

@@ -59,6 +59,7 @@ void SimulatedModem::Take(std::uint8_t byte) {
     // Line ends and DOS end-of-file marks after the end record still belong to the file that
     // was sent; the boot code passes over them.
     images_.back().hexBytes.push_back(static_cast<char>(byte));
+    DropLineAt(images_.back().hexBytes.size());
     return;
   }
   endOfImage_ = false;
@@ -75,6 +76,12 @@ void SimulatedModem::Take(std::uint8_t byte) {
   const std::string line = UpperCase(line_);
   line_.clear();
   commands_.push_back(line);
+  if (!line.empty() && line == options_.silentFrom) muted_ = true;
+  if (!line.empty() && line == options_.refuses) {
+    Reply("ERROR");
+    if (mode_ == Mode::Boot) Prompt();
+    return;
+  }
   if (mode_ == Mode::Command) {
     CommandLine(line);
   } else {
@@ -139,14 +146,17 @@ void SimulatedModem::BootLine(std::string_view line) {
   Unasked();
 }
 
+// The count of the session's HEX bytes, those after the end record included.
+void SimulatedModem::DropLineAt(std::size_t hexBytes) {
+  if (options_.dropLineAfterHexBytes == hexBytes) lineDropPending_ = true;
+}
+
 void SimulatedModem::HexByte(std::uint8_t byte) {
   const IntelHexReceiver::Event event = receiver_->Feed(byte);
   const ReceivedImage& image = receiver_->Image();
   const std::size_t count = image.hexBytes.size();
   if (options_.holdCtsAfterHexBytes && count >= *options_.holdCtsAfterHexBytes) ctsHeld_ = true;
-  if (options_.dropLineAfterHexBytes && count == *options_.dropLineAfterHexBytes) {
-    lineDropPending_ = true;
-  }
+  DropLineAt(count);
   if (EveryNth(count, options_.ctsDropEveryHexBytes)) ctsRaisedAt_ = now_ + options_.ctsDropTime;
   if (event == IntelHexReceiver::Event::Record &&
       EveryNth(image.goodRecords, options_.progressEveryRecords)) {
@@ -281,7 +291,7 @@ void SimulatedModem::Unasked() {
 }
 
 void SimulatedModem::Send(std::string_view bytes, bool lowerCase) {
-  if (options_.silent) return;
+  if (options_.silent || muted_) return;
   for (const char c : bytes) {
     const bool lower = lowerCase && c >= 'A' && c <= 'Z';
     output_.push_back(static_cast<std::uint8_t>(lower ? c - 'A' + 'a' : c));

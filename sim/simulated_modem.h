@@ -47,6 +47,7 @@ class SimulatedModem : public LinePeer {
   void CommandLine(std::string_view line);
   void BootLine(std::string_view line);
   void HexByte(std::uint8_t byte);
+  void DropLineAt(std::size_t hexBytes);
   void Begin(Job job, Micros duration);
   void Finish(Job job);
   void TakeHeldInput();
@@ -62,6 +63,7 @@ class SimulatedModem : public LinePeer {
   Micros now_ = 0;
   std::string line_;
   std::deque<std::uint8_t> output_;
+  bool muted_ = false;                   // fallen silent, for good
   bool ctsHeld_ = false;                 // for good
   std::optional<Micros> ctsRaisedAt_{};  // a short drop: when CTS comes back
   bool lineDropPending_ = false;

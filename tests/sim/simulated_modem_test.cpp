@@ -53,6 +53,19 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"NotACommand", "hello\r", "hello\r"}),
     [](const auto& info) { return info.param.name; });
 
+// A modem that stops or refuses at one step, in its code or in its boot code.
+TEST_F(ModemCore, FallsSilentOrRefusesAtOneStep) {
+  Reset({.silentFrom = "ATY14"});
+  EXPECT_EQ(Say("ATI3\r"), "ATI3\r\r\nTessary 336\r\n\r\nOK\r\n");
+  EXPECT_EQ(Say("ATY14\r"), "ATY14\r");
+  EXPECT_EQ(Say("ATI3\r"), "");
+
+  Reset({.waitsInBootCode = true, .refuses = "ATI0"});
+  EXPECT_EQ(Say("ATI0\r"), "ATI0\r\r\nERROR\r\n\r\nBoot>");
+  EXPECT_EQ(Say("ATGM\r"), "ATGM\r\r\nStarting Modem Code\r\n");
+  EXPECT_EQ(Say("ATI0\r"), "ATI0\r\r\nERROR\r\n");
+}
+
 TEST_F(ModemCore, RepliesInLowerCaseWithoutEcho) {
   Reset({.echo = false, .lowerCaseReplies = true});
   EXPECT_EQ(Say("ATI3\r"), "\r\ntessary 336\r\n\r\nok\r\n");
