@@ -284,6 +284,9 @@ void StepMachine::Fail() {
 
 void StepMachine::End() {
   form_.ApdComPort1.SetOpen(false);
+  // A pass that ended early (no flash mode, no programming mode) leaves its HEX file; nothing
+  // needs it any more.
+  DeleteHexFile();
   form_.Timer1.SetEnabled(false);
   form_.Button4.SetEnabled(true);
   form_.Button1.SetEnabled(true);
