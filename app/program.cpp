@@ -59,6 +59,8 @@ int Program::Run() {
     }
     form1_->Show();
     application_.Run();
+    // The rejection box ends the program with the port still open.
+    form1_->ApdComPort1.SetOpen(false);
   }
   if (flashGuard_->Interrupted() || StoppedShort()) outcome_.Interrupted();
   if (links_.record) links_.record->Outcome(outcome_.Status(), outcome_.Meaning());
