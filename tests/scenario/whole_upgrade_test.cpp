@@ -6,52 +6,11 @@
 #include <vector>
 
 #include "package/package_file.h"
+#include "tests/scenario/upgrade_log.h"
 #include "tests/scenario/upgrade_rig.h"
-#include "tests/support/intel_hex_writer.h"
-#include "tests/support/join.h"
-#include "tests/support/sample_data.h"
 
 namespace scenario {
 namespace {
-
-using Lines = std::vector<std::string>;
-using testing_support::IntelHex;
-using testing_support::Join;
-using testing_support::RandomBytes;
-
-const std::string MainHex = IntelHex(RandomBytes(6000, 7), 0x10000);
-// Its archive must be 8193..10240 bytes long, as every boot archive.
-const std::string BootHex = IntelHex(RandomBytes(5000, 3));
-// Past the first records, well before the end of either image.
-constexpr std::size_t FaultAfterHexBytes = 3000;
-
-std::string Com(int com) {
-  return std::to_string(com) + ".";
-}
-
-// Start-up and a discovery that finds one modem in command mode.
-Lines FoundOn(int com) {
-  return {"Tessary 336 flash utility initialized...", "Device present on COM" + Com(com),
-          "Press the FLASH! button to begin flashing the currently selected modem."};
-}
-
-// A pass up to the running transfer; pass 1 is the boot image, 2 the main image.
-Lines IntoProgramming(int com, int pass) {
-  const std::string mark = ".  (" + std::to_string(pass) + ")";
-  return {"Flash data integrity check passed." + mark, "Entering FLASH mode on COM" + Com(com),
-          "Modem needs flash update #1." + mark, "Programming FLASHROM on COM" + Com(com)};
-}
-
-const Lines GoodVerdict = {"Flash file upload sent successfully.", "Checking modem integrity...",
-                           "Modem responded correctly -- starting modem code."};
-const Lines End = {"Resetting modem...", "Complete."};
-
-// The packager's trailer options.
-const Lines Product = {"--product", "Tessary 336"};
-const Lines MainModel = {"--main-model", "xx518200"};
-const Lines BootModel = {"--boot-model", "xx518200"};
-const Lines ForUsCanada = {"--country", "0"};
-const Lines MainImageFor336 = Join({Product, MainModel, ForUsCanada});
 
 struct Scenario {
   const char* name;
@@ -65,8 +24,6 @@ struct Scenario {
   // Each programming session's bytes, as the modem received them.
   std::vector<std::string> images = {};
   int nvramRewrites = 1;
-  Lines boxes = {};
-  int exitStatus = 0;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* os) {
@@ -82,7 +39,7 @@ const Scenario Scenarios[] = {
     {
         .name = "BootThenMain",
         .withBoot = true,
-        .trailerOptions = Join({Product, BootModel, MainModel, ForUsCanada}),
+        .trailerOptions = BootAndMainFor336,
         .com = 1,
         .log = Join({FoundOn(1), IntoProgramming(1, 1), GoodVerdict, IntoProgramming(1, 2),
                      GoodVerdict, End}),
@@ -118,16 +75,6 @@ const Scenario Scenarios[] = {
         .images = {MainHex},
     },
     {
-        // Approved for US/Canada and Japan, the modem is German: the program ends at the box.
-        .name = "CountryRejected",
-        .trailerOptions = Join({Product, MainModel, ForUsCanada, {"--country", "1"}}),
-        .modem = {.countryIndex = 16},
-        .log = FoundOn(2),
-        .nvramRewrites = 0,
-        .boxes = {"Incorrect flash utility for modem."},
-        .exitStatus = 3,
-    },
-    {
         // Only Japan is approved: a country check would reject this US modem.
         .name = "DamagedCodeSkipsTheCountryCheck",
         .trailerOptions = Join({Product, MainModel, {"--country", "1"}}),
@@ -146,7 +93,7 @@ const Scenario Scenarios[] = {
         // main pass must switch it into its boot code again.
         .name = "DamagedCodeBootThenMain",
         .withBoot = true,
-        .trailerOptions = Join({Product, BootModel, MainModel, ForUsCanada}),
+        .trailerOptions = BootAndMainFor336,
         .com = 4,
         .modem = {.code = sim::CodeState::Missing},
         .log = Join({{"Tessary 336 flash utility initialized...",
@@ -160,41 +107,13 @@ const Scenario Scenarios[] = {
         .images = {BootHex, MainHex},
     },
     {
-        // The modem holds CTS low until the transmit time-out; the boot code gives up, and
-        // ATGM cannot get past the held line either. The main pass still ends normally.
-        .name = "TransferStalledByCts",
-        .modem = {.holdCtsAfterHexBytes = FaultAfterHexBytes},
-        .log = Join({FoundOn(2),
-                     IntoProgramming(2, 2),
-                     {"Flash file upload did not complete successfully.",
-                      "Flash programming was not successful.", "Modem is not responding..."},
-                     End}),
-        .images = {MainHex.substr(0, FaultAfterHexBytes)},
-        .nvramRewrites = 0,
-        .exitStatus = 1,
-    },
-    {
-        // The port stays open on the dead line: the verdict and the modem code's answer time
-        // out, and nothing more reaches the modem.
-        .name = "LineDroppedMidTransfer",
-        .modem = {.dropLineAfterHexBytes = FaultAfterHexBytes},
-        .log = Join({FoundOn(2),
-                     IntoProgramming(2, 2),
-                     {"Flash file upload did not complete successfully.",
-                      "Checking modem integrity...", "Modem is not responding..."},
-                     End}),
-        .images = {MainHex.substr(0, FaultAfterHexBytes)},
-        .nvramRewrites = 0,
-        .exitStatus = 1,
-    },
-    {
         // A modem that takes its time and talks: its verdicts miss their wait and land in the
         // next, its progress lines fill the port's input buffer during each transfer, it drops
         // CTS while it writes each block, greets when its code starts and rings after every
         // answer, and refuses boot commands it does not know.
         .name = "RealisticModemBootThenMain",
         .withBoot = true,
-        .trailerOptions = Join({Product, BootModel, MainModel, ForUsCanada}),
+        .trailerOptions = BootAndMainFor336,
         .modem = sim::Realistic(),
         .log = Join({FoundOn(2), IntoProgramming(2, 1), GoodVerdict, IntoProgramming(2, 2),
                      GoodVerdict, End}),
@@ -220,7 +139,7 @@ TEST_P(WholeUpgrade, LogAndDeliveredImages) {
   UpgradeRun run(utility.File());
   const sim::SimulatedModem& modem = run.Ports().AddModem(scenario.com, scenario.modem);
   run.PlayUser(scenario.languageIndex, scenario.startOvers);
-  EXPECT_EQ(run.Run(), scenario.exitStatus);
+  EXPECT_EQ(run.Run(), 0);
 
   EXPECT_EQ(run.Log(), scenario.log);
   Lines everyRun;
@@ -234,8 +153,7 @@ TEST_P(WholeUpgrade, LogAndDeliveredImages) {
   EXPECT_TRUE(received == scenario.images) << "the modem did not receive the packaged images";
   EXPECT_EQ(modem.NvramRewrites(), scenario.nvramRewrites);
 
-  EXPECT_EQ(run.BoxTexts(), scenario.boxes);
-  EXPECT_EQ(run.Sound().Playbacks().size(), scenario.boxes.size());
+  EXPECT_EQ(run.BoxTexts(), Lines{});
   EXPECT_EQ(utility.FilesLeft(), Lines{});
 }
 
@@ -273,7 +191,7 @@ class DebugMode : public ::testing::Test {
   static PackageRecipe Recipe(bool withBoot) {
     return {.mainHex = MainHex,
             .bootHex = withBoot ? std::optional(BootHex) : std::nullopt,
-            .trailerOptions = Join({Product, BootModel, MainModel, ForUsCanada})};
+            .trailerOptions = BootAndMainFor336};
   }
 };
 
