@@ -33,9 +33,12 @@ Program::Program(platform::EventLoop& loop, platform::SerialPortFactory& serialP
   flashGuard_ = std::make_unique<FlashGuard>(*form1_, state_, *operations_, comPorts_,
                                              links_.record, links_.stopSignals);
   if (const std::optional<HeadlessPlay>& headless = links_.headless) {
-    headlessUser_ =
-        std::make_unique<HeadlessUser>(*form1_, *stepMachine_, outcome_, links_.record,
-                                       headless->flashPort, [this] { flashGuard_->CloseDown(); });
+    // A refused second instance has no guard to close.
+    auto closeDown = [this] {
+      if (flashGuard_) flashGuard_->CloseDown();
+    };
+    headlessUser_ = std::make_unique<HeadlessUser>(*form1_, *stepMachine_, outcome_, links_.record,
+                                                   headless->flashPort, closeDown);
     if (headless->progress) {
       headlessProgress_ = std::make_unique<HeadlessProgress>(
           *form1_, state_, loop, *headless->progress, headless->progressInPlace);
@@ -46,11 +49,11 @@ Program::Program(platform::EventLoop& loop, platform::SerialPortFactory& serialP
 Program::~Program() = default;
 
 int Program::Run() {
-  if (package::IsBareExecutable(programFile_)) {
+  if (!HoldDriveC()) {
+    outcome_.DriveCInUse();
+  } else if (package::IsBareExecutable(programFile_)) {
     outcome_.PackageCannotServe();
     application_.MessageBox(NoPackageText, "", platform::MessageIcon::Error);
-  } else if (!HoldDriveC()) {
-    outcome_.DriveCInUse();
   } else {
     if (PackageDamaged()) outcome_.PackageCannotServe();
     if (links_.record) {
@@ -62,7 +65,7 @@ int Program::Run() {
     // The rejection box ends the program with the port still open.
     form1_->ApdComPort1.SetOpen(false);
   }
-  if (flashGuard_->Interrupted() || StoppedShort()) outcome_.Interrupted();
+  if (flashGuard_ && (flashGuard_->Interrupted() || StoppedShort())) outcome_.Interrupted();
   if (links_.record) links_.record->Outcome(outcome_.Status(), outcome_.Meaning());
   return outcome_.Status();
 }
@@ -94,6 +97,14 @@ bool Program::HoldDriveC() {
     case platform::FolderLock::State::Held:
       return true;
     case platform::FolderLock::State::HeldElsewhere:
+      // The guard's clean-up on a close or a stop signal would delete the other instance's
+      // files: a stop signal only ends the box.
+      flashGuard_.reset();
+      if (links_.stopSignals) {
+        links_.stopSignals->OnSignal = [this](platform::StopSignal) {
+          application_.Loop().Terminate();
+        };
+      }
       application_.MessageBox(DriveCInUseText(folder), "", platform::MessageIcon::Error);
       return false;
     case platform::FolderLock::State::Unavailable:

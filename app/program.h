@@ -70,8 +70,8 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   // Shows the main window and dispatches events until it is closed; returns the exit status.
-  // A program file that carries no package says so instead, before any port is touched; so does
-  // a run whose drive C: folder another running instance holds.
+  // A run whose drive C: folder another running instance holds says so instead, before any
+  // file or port is touched; so does a program file that carries no package.
   int Run();
 
   platform::Application& App() { return application_; }

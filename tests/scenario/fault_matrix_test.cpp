@@ -433,11 +433,14 @@ TEST_P(FaultMatrix, EndsCleanlyAndSaysWhatTheModemHolds) {
   Lines secondBoxes;
   Lines secondLog;
   if (fault.world == World::SecondInstance) {
+    // Its box is closed by a stop signal, whose clean-up must not reach the first one's files.
     run.User().WhenLogLine(run.Form1().Memo1, "Programming FLASHROM on COM2.", [&] {
       UpgradeRun second(utility.File());
-      second.PlayUser(text::LanguageEnglish);
+      second.User().WhenModal([&](platform::Form& box) {
+        secondBoxes.push_back(dynamic_cast<platform::MessageBoxForm&>(box).Text());
+        second.StopSignals().Send(platform::StopSignal::Terminate);
+      });
       secondStatus = second.Run();
-      secondBoxes = second.BoxTexts();
       secondLog = second.Log();
     });
   }
