@@ -13,8 +13,9 @@
 #include "package/package_file.h"
 #include "package/tail_copy.h"
 #include "platform/files.h"
-#include "tests/realtime/intel_hex_writer.h"
 #include "tests/scenario/upgrade_rig.h"
+#include "tests/support/intel_hex_writer.h"
+#include "tests/support/sample_data.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ namespace {
 constexpr std::uint32_t ImageDataBytes = 372'800;
 
 struct Firmware {
-  std::string hex = realtime::GenerateIntelHex(0, ImageDataBytes, 29);
+  std::string hex = testing_support::IntelHex(testing_support::RandomBytes(ImageDataBytes, 29));
   scenario::PackagedUtility utility{{.mainHex = hex,
                                      .trailerOptions = {"--product", "Tessary 336", "--main-model",
                                                         "xx518200", "--country", "0"}}};

@@ -16,8 +16,8 @@
 #include "package/package_file.h"
 #include "package/temporary_files.h"
 #include "platform/exceptions.h"
-#include "tests/files/temp_folder.h"
 #include "tests/package/package_harness.h"
+#include "tests/support/temp_folder.h"
 #include "text/message_catalogue.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "tests/files/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {

@@ -324,7 +324,7 @@ TEST_F(FirmwarePackageTest, DamagedImageIsDeletedAndEndsThePass) {
     // The check before the first pass finds the same fault, and writes nothing.
     EXPECT_EQ(package.CheckPackageIntegrity(false, true), ArchiveOutcome::PackageDamaged) << c.name;
     EXPECT_EQ(harness.Lines(), std::vector<std::string>{FailedLine(c.code)}) << c.name;
-    EXPECT_TRUE(Sandbox::Listing(sandbox.DriveC()).empty()) << c.name;
+    EXPECT_TRUE(Listing(sandbox.DriveC()).empty()) << c.name;
     ASSERT_EQ(package.ExtractMainArchive(), ArchiveOutcome::Ready) << c.name;
     EXPECT_EQ(package.ExpandMainArchive(), ArchiveOutcome::PackageDamaged) << c.name;
     EXPECT_EQ(harness.Lines().back(), FailedLine(c.code)) << c.name;
@@ -421,9 +421,9 @@ TEST_F(FirmwarePackageTest, AFailedWriteLeavesNothingBehind) {
 // The whole package before the first pass: only the images of the passes that will run, each
 // expanded in memory, and not a line logged for a sound package.
 TEST_F(FirmwarePackageTest, PackageCheckCoversThePassesThatWillRun) {
-  const Bytes goodBoot = sandbox.Archive(IntelHexImage(400, 1), "boot.hex");
-  const Bytes goodMain = sandbox.Archive(IntelHexImage(3000, 2), "main.hex");
-  const Bytes damaged = sandbox.Archive("Hello, modem.\r\n");
+  const Bytes goodBoot = Archive(sandbox, IntelHexImage(400, 1), "boot.hex");
+  const Bytes goodMain = Archive(sandbox, IntelHexImage(3000, 2), "main.hex");
+  const Bytes damaged = Archive(sandbox, "Hello, modem.\r\n");
   struct Case {
     const char* name;
     const Bytes& boot;
@@ -447,8 +447,8 @@ TEST_F(FirmwarePackageTest, PackageCheckCoversThePassesThatWillRun) {
     EXPECT_EQ(outcome, c.log.empty() ? ArchiveOutcome::Ready : ArchiveOutcome::PackageDamaged)
         << c.name;
     EXPECT_EQ(harness.Lines(), c.log) << c.name;
-    EXPECT_TRUE(Sandbox::Listing(sandbox.DriveC()).empty()) << c.name;
-    EXPECT_TRUE(Sandbox::Listing(sandbox.Work()).empty()) << c.name;
+    EXPECT_TRUE(Listing(sandbox.DriveC()).empty()) << c.name;
+    EXPECT_TRUE(Listing(sandbox.Work()).empty()) << c.name;
   }
 }
 

@@ -57,7 +57,7 @@ void PrintTo(const Row& row, std::ostream* os) {
   *os << row.name;
 }
 
-const std::string kHex = GenerateIntelHex(0x10000, 12'000, 13);
+const std::string kHex = IntelHex(RandomBytes(12'000, 13), 0x10000);
 
 class RealTimeFaults : public RealTimeUpgrade, public ::testing::WithParamInterface<Row> {};
 

@@ -12,6 +12,7 @@
 #include "app/program.h"
 #include "lz/lz_obj.h"
 #include "package/package_file.h"
+#include "package/package_trailer.h"
 #include "tests/scenario/upgrade_log.h"
 #include "tests/scenario/upgrade_rig.h"
 #include "tests/support/file_size_limit.h"
