@@ -1,5 +1,4 @@
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "lz/lz_header.h"
 #include "platform/little_endian.h"
 #include "tests/lz/lz_files.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/sample_data.h"
 #include "tools/tessary-lz/lz_tool.h"
 
@@ -21,6 +21,7 @@ namespace lz_tool {
 namespace {
 
 using testing_support::Bytes;
+using testing_support::FileSizeLimit;
 using testing_support::ReadBytes;
 using testing_support::TempFolder;
 
@@ -70,28 +71,6 @@ class LZTool : public ::testing::Test {
   }
 
   TempFolder folder_;
-};
-
-// Writes fail once a file would grow beyond the limit, as on a full disk, while the object
-// lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    previousAction_ = ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, previous_.rlim_max};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    ::signal(SIGXFSZ, previousAction_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit previous_{};
-  sighandler_t previousAction_;
 };
 
 // A stream that sends the process a signal at the first character written to it: given as the
