@@ -61,6 +61,10 @@ TEST(ModemSimOptions, EveryFaultOptionReachesTheModem) {
                                          "--programming",
                                          "refuse",
                                          "--verdict-timeout",
+                                         "--silent-from",
+                                         "atgboot5",
+                                         "--refuse",
+                                         "ATI0",
                                          "--drop-line-after",
                                          "100",
                                          "--hold-cts-after",
@@ -104,6 +108,8 @@ TEST(ModemSimOptions, EveryFaultOptionReachesTheModem) {
   EXPECT_FALSE(modem.flashCapable);
   EXPECT_EQ(modem.programming, sim::ProgrammingAnswer::Refuse);
   EXPECT_TRUE(modem.verdictTimeout);
+  EXPECT_EQ(modem.silentFrom, "ATGBOOT5");
+  EXPECT_EQ(modem.refuses, "ATI0");
   EXPECT_EQ(modem.dropLineAfterHexBytes, 100u);
   EXPECT_EQ(modem.holdCtsAfterHexBytes, 50u);
   EXPECT_EQ(modem.rxDataTimeout, 250'000);

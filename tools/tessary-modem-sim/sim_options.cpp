@@ -1,5 +1,7 @@
 #include "tools/tessary-modem-sim/sim_options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 #include <map>
@@ -45,6 +47,15 @@ std::string LineText(const std::string& option, const std::string& utf8) {
     throw CLI::ValidationError(option, "\"" + utf8 + "\" has characters code page 1252 lacks");
   }
   return *text;
+}
+
+// A command line as the modem compares it: upper case, without the carriage return.
+std::string CommandLine(const std::string& option, const std::string& text) {
+  if (text.empty()) throw CLI::ValidationError(option, "expected a command, such as ATGM");
+  std::string upper = text;
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return upper;
 }
 
 template <typename Choice>
@@ -119,6 +130,11 @@ void DeclareSimOptions(CLI::App& cli, SimOptions& options) {
                                                     {"silent", sim::ProgrammingAnswer::Silent}});
          });
   cli.add_flag("--verdict-timeout", modem.verdictTimeout, "No verdict after the end record");
+  Valued(cli, "--silent-from", "COMMAND",
+         "Echoes COMMAND (e.g. ATGBOOT5), then never sends a byte again",
+         [&](auto& o, auto& v) { modem.silentFrom = CommandLine(o, v); });
+  Valued(cli, "--refuse", "COMMAND", "Answers ERROR to COMMAND, in its code and in its boot code",
+         [&](auto& o, auto& v) { modem.refuses = CommandLine(o, v); });
   Valued(cli, "--drop-line-after", "N",
          "The device vanishes after N bytes of HEX data (0: as soon as its answer \"Prog HEX\" "
          "has been read)",
