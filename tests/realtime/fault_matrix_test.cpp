@@ -59,7 +59,22 @@ void PrintTo(const Row& row, std::ostream* os) {
 
 const std::string kHex = IntelHex(RandomBytes(12'000, 13), 0x10000);
 
-class RealTimeFaults : public RealTimeUpgrade, public ::testing::WithParamInterface<Row> {};
+// Under load a key can reach the window before Qt has made it active, and is lost: FLASH! is
+// pressed again until the upgrade has begun. Once it has, the button is disabled and a late
+// press does nothing.
+class FlashingUpgrade : public RealTimeUpgrade {
+ protected:
+  void PressFlash() {
+    const std::size_t before = LogLines().size();
+    for (int attempt = 0; attempt < 3 && LogLines().size() == before; ++attempt) {
+      PressKeys("alt+f");
+      for (int i = 0; i < 50 && LogLines().size() == before && utility_->Running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+};
+
+class RealTimeFaults : public FlashingUpgrade, public ::testing::WithParamInterface<Row> {};
 
 TEST_P(RealTimeFaults, EndCleanlyWithTheDocumentedStatus) {
   const Row& row = GetParam();
@@ -68,7 +83,7 @@ TEST_P(RealTimeFaults, EndCleanlyWithTheDocumentedStatus) {
   if (row.damage) row.damage(packaged);
   StartUtility(packaged);
   ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
-  PressKeys("alt+f");
+  PressFlash();
   ASSERT_TRUE(WaitForLine("Complete.", seconds(120))) << Diagnostics();
   PressKeys("alt+q");
   EXPECT_EQ(utility_->Wait(seconds(20)), row.exitStatus) << Diagnostics();
@@ -115,12 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A second utility started on the same drive C: while the first flashes is refused and ends
 // with status 2 before it touches a file or a port; the first one finishes unharmed.
-TEST_F(RealTimeUpgrade, ASecondInstanceIsRefusedWhileTheFirstFlashes) {
+TEST_F(FlashingUpgrade, ASecondInstanceIsRefusedWhileTheFirstFlashes) {
   StartModem(2, {});
   const std::string packaged = PackMainOnly(kHex);
   StartUtility(packaged);
   ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
-  PressKeys("alt+f");
+  PressFlash();
   ASSERT_TRUE(WaitForLine("Programming FLASHROM on COM2.", seconds(60))) << Diagnostics();
 
   ChildProcess::Options options;
