@@ -129,9 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                      .log = {"Tessary 336 flash utility initialized...", "Device present on COM2.",
                              Prompt, "Flash data integrity check passed..  (2)",
                              "Entering FLASH mode on COM2.", "Modem needs flash update #1..  (2)",
-                             "Modem does not support FLASH capability.", "Complete."},
-                     // As in a window: the next start deletes it.
-                     .filesLeft = {"drive-c/~1~Z~6~2.$$$"}}),
+                             "Modem does not support FLASH capability.", "Complete."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The alert goes with the rejection's box, and the box waits until it has played.
