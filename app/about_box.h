@@ -11,12 +11,12 @@ class TAboutBox : public platform::Form {
   TAboutBox(platform::Application& app, platform::Form* owner);
 
   platform::Panel Panel1;
-  platform::Image ProgramIcon;
+  platform::Image programIcon;
   platform::Label ProductName;
   platform::Label Version;
-  platform::Label Copyright;
-  platform::Label Comments;
-  platform::Button OKButton;
+  platform::Label copyright;
+  platform::Label comments;
+  platform::Button okButton;
 };
 
 }  // namespace app

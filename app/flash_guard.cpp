@@ -27,7 +27,7 @@ FlashGuard::~FlashGuard() {
 
 // FLASH! sets step 21 one tick before that step disables Quit; only a flash disables Quit.
 bool FlashGuard::FlashInProgress() const {
-  return !interrupted_ && (state_.Step.CurrentStep == 21 || !form_.Button1.Enabled());
+  return !interrupted_ && (state_.step.CurrentStep == 21 || !form_.Button1.Enabled());
 }
 
 bool FlashGuard::CloseQuery() {

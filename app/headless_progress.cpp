@@ -11,9 +11,9 @@ namespace {
 // The images of a package are flashed boot first; "image 2/2" is the main image after a boot
 // image.
 TransferProgress Figures(const ProgramState& state, std::int64_t sent, std::int64_t total) {
-  const package::PackageInfo& info = state.Package.Info;
+  const package::PackageInfo& info = state.package.info;
   const int images = (BootPassWanted(info) ? 1 : 0) + (info.MainLength >= 1 ? 1 : 0);
-  const int image = state.Step.TransferPass == 1 ? 1 : images;
+  const int image = state.step.TransferPass == 1 ? 1 : images;
   return {.image = image, .images = std::max(images, 1), .sent = sent, .total = total};
 }
 

@@ -92,10 +92,10 @@ constexpr const char* HeadlessFallback = "offscreen";
 constexpr const char* DesktopName = "tessary-flash";
 
 QIcon WindowIcon() {
-  constexpr int LargestForAWindow = 64;
+  constexpr int largestForAWindow = 64;
   QIcon icon;
   for (const int size : app::IconSizes) {
-    if (size > LargestForAWindow) continue;
+    if (size > largestForAWindow) continue;
     const std::vector<std::uint32_t> pixels = app::DrawWindowIcon(size);
     icon.addPixmap(QPixmap::fromImage(
         QImage(reinterpret_cast<const uchar*>(pixels.data()), size, size, QImage::Format_ARGB32)));

@@ -43,10 +43,10 @@ platform::CheckBox& TForm1::PortCheckBox(std::uint8_t portNumber) {
 }
 
 void TForm1::ResetDiscovery() {
-  state_.Step.CurrentStep = StepNumber(Step::StartUp);
-  state_.Modem.ModemCount = 0;
+  state_.step.CurrentStep = StepNumber(Step::StartUp);
+  state_.modem.ModemCount = 0;
   SelectedPort = 0;
-  Ports = modem::PortFlags{};
+  ports_ = modem::PortFlags{};
 }
 
 void TForm1::FormShow() {
@@ -81,13 +81,13 @@ void TForm1::UpdateFlashButton() {
   bool anyTicked = false;
   for (std::uint8_t n = 1; n <= 4; ++n)
     anyTicked = anyTicked || PortCheckBox(n).Checked();
-  Button2.SetEnabled(anyTicked && state_.Step.CurrentStep > StepNumber(Step::ProbeCom4));
+  Button2.SetEnabled(anyTicked && state_.step.CurrentStep > StepNumber(Step::ProbeCom4));
 }
 
 void TForm1::Button2Click() {
   // Pressed before WaitForUser ran: the search window must not stay up during flashing.
   DestroySearchWindow();
-  state_.Step.CurrentStep = StepNumber(Step::BeginFlashing);
+  state_.step.CurrentStep = StepNumber(Step::BeginFlashing);
   Timer1.SetEnabled(true);
 }
 
@@ -95,12 +95,12 @@ void TForm1::Button4Click() {
   // Pressed before WaitForUser ran: StartUp is about to open a new search window.
   DestroySearchWindow();
   ResetDiscovery();
-  state_.Modem.CountryRejected = 0;
+  state_.modem.CountryRejected = 0;
   Timer1.SetEnabled(true);
   for (std::uint8_t n = 1; n <= 4; ++n)
     PortEdit(n).SetText("");
   Memo1.Clear();
-  NoticeLabel.SetVisible(false);
+  noticeLabel.SetVisible(false);
   Button2.SetEnabled(false);
   Button4.SetEnabled(false);
   for (std::uint8_t n = 1; n <= 4; ++n)
@@ -115,12 +115,12 @@ void TForm1::CreateSearchWindow() {
 }
 
 void TForm1::EndTransfer(text::MessageId outcome) {
-  if (state_.Step.DebugMode) {
-    ApdComPort1.RemoveTrigger(static_cast<std::uint16_t>(state_.Modem.EchoTriggerHandle));
+  if (state_.step.DebugMode) {
+    ApdComPort1.RemoveTrigger(static_cast<std::uint16_t>(state_.modem.EchoTriggerHandle));
   }
-  Log.Add(outcome);
-  state_.Step.CurrentStep =
-      StepNumber(state_.Step.TransferPass == 1 ? Step::JudgeBootPass : Step::JudgeMainPass);
+  log.Add(outcome);
+  state_.step.CurrentStep =
+      StepNumber(state_.step.TransferPass == 1 ? Step::JudgeBootPass : Step::JudgeMainPass);
   Timer1.SetEnabled(true);
 }
 
@@ -141,12 +141,12 @@ void TForm1::ApdProtocol1ProtocolStatus(std::int32_t) {
 // The bytes reported are copied, not taken: the verdict wait after the transfer must still see
 // what the modem said.
 void TForm1::ApdComPort1TriggerAvail(std::size_t) {
-  if (state_.Step.DebugMode) state_.Modem.DebugEcho += ApdComPort1.PeekAvail();
+  if (state_.step.DebugMode) state_.modem.DebugEcho += ApdComPort1.PeekAvail();
 }
 
 void TForm1::ApdComPort1TriggerData(std::uint16_t triggerHandle) {
-  if (!state_.Step.DebugMode || triggerHandle != state_.Modem.EchoTriggerHandle) return;
-  std::string& echo = state_.Modem.DebugEcho;
+  if (!state_.step.DebugMode || triggerHandle != state_.modem.EchoTriggerHandle) return;
+  std::string& echo = state_.modem.DebugEcho;
   if (echo.size() > 4) {
     // A log line holds one line of text: the modem's line ends and other control characters
     // are not part of it, and must not reach the terminal that follows the log.
@@ -155,7 +155,7 @@ void TForm1::ApdComPort1TriggerData(std::uint16_t triggerHandle) {
       const auto byte = static_cast<unsigned char>(c);
       return byte < 0x20 || byte == 0x7F;
     });
-    Log.Add(text::ToUtf8(line));
+    log.Add(text::ToUtf8(line));
   }
   echo.clear();
 }

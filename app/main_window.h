@@ -47,13 +47,13 @@ class TForm1 : public platform::Form {
   platform::CheckBox CheckBox3;
   platform::CheckBox CheckBox4;
 
-  platform::Panel ProgressPanel;
+  platform::Panel progressPanel;
   platform::Label Label9;
   platform::Gauge Gauge1;
   // Outside the event log, where the gauge comes later: ports that could not be opened.
-  platform::Label NoticeLabel;
+  platform::Label noticeLabel;
 
-  platform::Panel LogPanel;
+  platform::Panel logPanel;
   platform::Label Label10;
   platform::Memo Memo1;
 
@@ -67,7 +67,7 @@ class TForm1 : public platform::Form {
   platform::AsciiProtocol ApdProtocol1;
 
   // Appends to Memo1 in the package's language.
-  text::EventLog Log;
+  text::EventLog log;
 
   // The search window while discovery runs; empty otherwise.
   std::unique_ptr<TForm2> Form2;
@@ -80,7 +80,7 @@ class TForm1 : public platform::Form {
   // For the operations that work on this window's port table (discovery fills the flags, the
   // flash passes read the chosen port).
   std::uint8_t& SelectedPortRef() { return SelectedPort; }
-  modem::PortFlags& PortFlagsRef() { return Ports; }
+  modem::PortFlags& PortFlagsRef() { return ports_; }
 
   void FormShow();
   void Button1Click();
@@ -111,7 +111,7 @@ class TForm1 : public platform::Form {
   ProgramState& state_;
 
   std::uint8_t SelectedPort = 0;
-  modem::PortFlags Ports;
+  modem::PortFlags ports_;
 };
 
 }  // namespace app

@@ -33,13 +33,13 @@ TForm1::TForm1(platform::Application& app, ProgramState& state,
       CheckBox2(&Panel1, "CheckBox2"),
       CheckBox3(&Panel1, "CheckBox3"),
       CheckBox4(&Panel1, "CheckBox4"),
-      ProgressPanel(this, ""),
-      Label9(&ProgressPanel, "Label9"),
-      Gauge1(&ProgressPanel, "Gauge1"),
-      NoticeLabel(&ProgressPanel, "NoticeLabel"),
-      LogPanel(this, ""),
-      Label10(&LogPanel, "Label10"),
-      Memo1(&LogPanel, "Memo1"),
+      progressPanel(this, ""),
+      Label9(&progressPanel, "Label9"),
+      Gauge1(&progressPanel, "Gauge1"),
+      noticeLabel(&progressPanel, "NoticeLabel"),
+      logPanel(this, ""),
+      Label10(&logPanel, "Label10"),
+      Memo1(&logPanel, "Memo1"),
       Button4(this, "Button4"),
       Button2(this, "Button2"),
       Button1(this, "Button1"),
@@ -47,7 +47,7 @@ TForm1::TForm1(platform::Application& app, ProgramState& state,
       Timer1(app.Loop(), 200, true),
       ApdComPort1(app.Loop(), serialPorts),
       ApdProtocol1(app.Loop(), ApdComPort1),
-      Log(Memo1, logMirror, state.Package.Settings.LanguageIndex),
+      log(Memo1, logMirror, state.package.settings.LanguageIndex),
       state_(state) {
   LayOut();
   ConnectHandlers();
@@ -93,7 +93,7 @@ void TForm1::LayOut() {
     checkBox.SetEnabled(false);
   }
 
-  ProgressPanel.SetBounds(8, 164, 475, 49);
+  progressPanel.SetBounds(8, 164, 475, 49);
   Label9.SetBounds(8, 18, 0, 0);
   Label9.SetCaption("Flash Progress:");
   Label9.SetVisible(false);
@@ -101,12 +101,12 @@ void TForm1::LayOut() {
   Gauge1.SetVisible(false);
   Gauge1.SetForeColor(Color::Aqua);
   Gauge1.SetColor(Color::ButtonFace);
-  NoticeLabel.SetBounds(8, 6, 459, 37);
-  NoticeLabel.SetWordWrap(true);
-  NoticeLabel.SetFont(ColouredFont(Color::Red));
-  NoticeLabel.SetVisible(false);
+  noticeLabel.SetBounds(8, 6, 459, 37);
+  noticeLabel.SetWordWrap(true);
+  noticeLabel.SetFont(ColouredFont(Color::Red));
+  noticeLabel.SetVisible(false);
 
-  LogPanel.SetBounds(8, 220, 475, 161);
+  logPanel.SetBounds(8, 220, 475, 161);
   Label10.SetBounds(184, 14, 0, 0);
   Label10.SetCaption("System events:");
   Label10.SetFont(Font{.pixelHeight = 13, .bold = true, .color = Color::Blue});

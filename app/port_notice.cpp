@@ -31,14 +31,14 @@ void PortNotice::ShowHint(std::uint8_t comNumber) {
 void PortNotice::DiscoveryEnded() {
   const std::string notice = OpenFailureNotice(ports_);
   if (notice.empty() || form_.Gauge1.Visible()) return;
-  form_.NoticeLabel.SetCaption(notice);
-  form_.NoticeLabel.SetVisible(true);
+  form_.noticeLabel.SetCaption(notice);
+  form_.noticeLabel.SetVisible(true);
   if (record_) record_->Diagnostic(notice);
 }
 
 void PortNotice::Clear() {
-  form_.NoticeLabel.SetVisible(false);
-  form_.NoticeLabel.SetCaption("");
+  form_.noticeLabel.SetVisible(false);
+  form_.noticeLabel.SetCaption("");
 }
 
 namespace {

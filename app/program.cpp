@@ -22,7 +22,7 @@ Program::Program(platform::EventLoop& loop, platform::SerialPortFactory& serialP
     };
   }
   // --debug is the switch given once for the whole run, as "/ud" is.
-  state_.Step.DebugMode = links_.debug;
+  state_.step.DebugMode = links_.debug;
   // As the first form it becomes the main form; its timer runs from here on.
   form1_ = std::make_unique<TForm1>(application_, state_, comPorts_, logMirror);
   operations_ = makeOperations(*form1_, state_);
@@ -73,7 +73,7 @@ int Program::Run() {
 // A run without a window that a stop signal ended before its end: the work was not done.
 bool Program::StoppedShort() const {
   return headlessUser_ && flashGuard_->StoppedBySignal() &&
-         state_.Step.CurrentStep != StepNumber(Step::End);
+         state_.step.CurrentStep != StepNumber(Step::End);
 }
 
 std::string DriveCInUseText(const std::string& folder) {

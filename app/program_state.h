@@ -18,9 +18,9 @@ struct StepState {
 
 // Everything the program keeps between events, apart from the windows' own fields.
 struct ProgramState {
-  StepState Step;
-  package::PackageState Package;
-  modem::ModemState Modem;
+  StepState step;
+  package::PackageState package;
+  modem::ModemState modem;
 };
 
 }  // namespace app

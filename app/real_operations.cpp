@@ -5,15 +5,15 @@ namespace {
 
 package::PackageContext PackageContextOf(TForm1& form, ProgramState& state) {
   return package::PackageContext{
-      .log = form.Log,
-      .DebugMode = state.Step.DebugMode,
-      .ProgramFileName = state.Step.ProgramFileName,
-      .state = state.Package,
+      .log = form.log,
+      .DebugMode = state.step.DebugMode,
+      .ProgramFileName = state.step.ProgramFileName,
+      .state = state.package,
       .app = form.App(),
       .Label6 = form.Label6,
       .MediaPlayer1 = form.MediaPlayer1,
-      .DestroySearchWindow = [&form] { form.DestroySearchWindow(); },
-      .CloseMainWindow = [&form] { form.Close(); },
+      .destroySearchWindow = [&form] { form.DestroySearchWindow(); },
+      .closeMainWindow = [&form] { form.Close(); },
   };
 }
 
@@ -22,17 +22,17 @@ modem::ModemContext ModemContextOf(TForm1& form, ProgramState& state) {
       .loop = form.App().Loop(),
       .ApdComPort1 = form.ApdComPort1,
       .ApdProtocol1 = form.ApdProtocol1,
-      .log = form.Log,
-      .Edits = {nullptr, &form.Edit1, &form.Edit2, &form.Edit3, &form.Edit4},
-      .CheckBoxes = {nullptr, &form.CheckBox1, &form.CheckBox2, &form.CheckBox3, &form.CheckBox4},
+      .log = form.log,
+      .edits = {nullptr, &form.Edit1, &form.Edit2, &form.Edit3, &form.Edit4},
+      .checkBoxes = {nullptr, &form.CheckBox1, &form.CheckBox2, &form.CheckBox3, &form.CheckBox4},
       .Gauge1 = form.Gauge1,
       .SelectedPort = form.SelectedPortRef(),
-      .Ports = form.PortFlagsRef(),
-      .State = state.Modem,
-      .DebugMode = state.Step.DebugMode,
-      .PackageInfo = state.Package.Info,
-      .Settings = state.Package.Settings,
-      .Pass = state.Package.Pass,
+      .ports = form.PortFlagsRef(),
+      .state = state.modem,
+      .DebugMode = state.step.DebugMode,
+      .PackageInfo = state.package.info,
+      .settings = state.package.settings,
+      .pass = state.package.pass,
   };
 }
 

@@ -29,14 +29,14 @@ void StepMachine::Timer1Timer() {
     explicit InStep(bool& f) : flag(f) { flag = true; }
     ~InStep() { flag = false; }
   } inStep(inStep_);
-  switch (static_cast<Step>(state_.Step.CurrentStep)) {
+  switch (static_cast<Step>(state_.step.CurrentStep)) {
     case Step::StartUp:
       return StartUp();
     case Step::ProbeCom1:
     case Step::ProbeCom2:
     case Step::ProbeCom3:
     case Step::ProbeCom4:
-      return ProbePort(static_cast<std::uint8_t>(state_.Step.CurrentStep));
+      return ProbePort(static_cast<std::uint8_t>(state_.step.CurrentStep));
     case Step::SummariseDiscovery:
       return SummariseDiscovery();
     case Step::WaitForUser:
@@ -75,7 +75,7 @@ void StepMachine::Timer1Timer() {
 }
 
 bool StepMachine::Stalled() const {
-  const Step step = static_cast<Step>(state_.Step.CurrentStep);
+  const Step step = static_cast<Step>(state_.step.CurrentStep);
   if (inStep_ || form_.Timer1.Enabled()) return false;
   if (step == Step::WaitForUser || step == Step::End) return false;
   const bool transferStep = step == Step::TransferBootImage || step == Step::TransferMainImage;
@@ -85,13 +85,13 @@ bool StepMachine::Stalled() const {
 void StepMachine::StartUp() {
   operations_.DeleteTemporaryFiles();
   form_.Timer1.SetEnabled(false);
-  ReadCommandLine(commandLine_, state_.Step);
+  ReadCommandLine(commandLine_, state_.step);
   operations_.ReadPackageTrailer();
   operations_.DecodePackageTrailer();
   operations_.ApplyPackageSettings();
-  form_.Log.Add(ToUtf8(state_.Package.Settings.ProductName) +
-                form_.Log.Text(msgUtilityInitialized));
-  if (state_.Step.DebugMode) operations_.LogPackageInfo();
+  form_.log.Add(ToUtf8(state_.package.settings.ProductName) +
+                form_.log.Text(msgUtilityInitialized));
+  if (state_.step.DebugMode) operations_.LogPackageInfo();
   operations_.Pause(500);
   operations_.DeleteTemporaryFiles();
   form_.CreateSearchWindow();
@@ -106,13 +106,13 @@ void StepMachine::ProbePort(std::uint8_t n) {
 
 void StepMachine::SummariseDiscovery() {
   form_.Timer1.SetEnabled(false);
-  if (state_.Step.DebugMode) form_.Log.Add(msgDebugModeActive);
-  if (state_.Modem.ModemCount > 0) {
+  if (state_.step.DebugMode) form_.log.Add(msgDebugModeActive);
+  if (state_.modem.ModemCount > 0) {
     OfferChoice();
-    form_.Log.Add(state_.Modem.ModemCount == 1 ? msgPressFlash : msgEnsureCorrectModem);
+    form_.log.Add(state_.modem.ModemCount == 1 ? msgPressFlash : msgEnsureCorrectModem);
   } else {
-    form_.Log.Add(msgNoModemsFound);
-    form_.Log.Add(msgEnsureModemInstalled);
+    form_.log.Add(msgNoModemsFound);
+    form_.log.Add(msgEnsureModemInstalled);
     form_.DestroySearchWindow();
     SetStep(Step::End);
   }
@@ -159,7 +159,7 @@ bool BootPassWanted(const package::PackageInfo& info) {
 
 // The main pass follows the boot pass only when the package has a main image.
 bool StepMachine::MainPassWanted() const {
-  return !BootPassWanted(state_.Package.Info) || state_.Package.Info.MainLength >= 1;
+  return !BootPassWanted(state_.package.info) || state_.package.info.MainLength >= 1;
 }
 
 void StepMachine::BeginFlashing() {
@@ -176,18 +176,18 @@ void StepMachine::BeginFlashing() {
   selectedPort = port;
   outcome_.UpgradeStarted();
   // Nothing reaches the modem unless every image it is to receive is sound.
-  if (!PackageReady(operations_.CheckPackageIntegrity(BootPassWanted(state_.Package.Info),
+  if (!PackageReady(operations_.CheckPackageIntegrity(BootPassWanted(state_.package.info),
                                                       MainPassWanted()))) {
     return Next(Step::End);
   }
   if (form_.PortFlagsRef().CodeDamaged[selectedPort] != 1) {
     if (!operations_.CheckCountry()) return Next(Step::End);
-    if (state_.Modem.CountryRejected == 1) {
+    if (state_.modem.CountryRejected == 1) {
       outcome_.PackageCannotServe();
       operations_.RejectUtility();
     }
   }
-  Next(BootPassWanted(state_.Package.Info) ? Step::ExtractBootArchive : Step::ExtractMainArchive);
+  Next(BootPassWanted(state_.package.info) ? Step::ExtractBootArchive : Step::ExtractMainArchive);
 }
 
 void StepMachine::RunArchiveStep(package::ArchiveOutcome (UpgradeOperations::*operation)(),
@@ -237,19 +237,19 @@ void StepMachine::PrepareMainPass() {
 
 void StepMachine::StartTransfer(std::uint8_t pass) {
   form_.Timer1.SetEnabled(false);
-  state_.Step.TransferPass = pass;
-  if (state_.Step.DebugMode) form_.Log.Add(pass == 1 ? msgFlashingBoot : msgFlashingMain);
+  state_.step.TransferPass = pass;
+  if (state_.step.DebugMode) form_.log.Add(pass == 1 ? msgFlashingBoot : msgFlashingMain);
   operations_.StartHexTransfer();
 }
 
 void StepMachine::JudgeBootPass() {
   form_.Timer1.SetEnabled(false);
   // Without a main image the boot pass is the whole upgrade.
-  if (operations_.AwaitProgrammingVerdict(1000) && state_.Package.Info.MainLength < 1) {
+  if (operations_.AwaitProgrammingVerdict(1000) && state_.package.info.MainLength < 1) {
     outcome_.UpgradeSucceeded();
   }
   operations_.Pause(1000);
-  if (state_.Modem.ModemCodeVerdict == 1) return Next(Step::EndBootPass);
+  if (state_.modem.ModemCodeVerdict == 1) return Next(Step::EndBootPass);
   DeleteHexFile();
   Next(Step::Fail);
 }
@@ -258,7 +258,7 @@ void StepMachine::EndBootPass() {
   form_.Timer1.SetEnabled(false);
   DeleteHexFile();
   form_.Gauge1.SetProgress(0);
-  Next(state_.Package.Info.MainLength < 1 ? Step::End : Step::ExtractMainArchive);
+  Next(state_.package.info.MainLength < 1 ? Step::End : Step::ExtractMainArchive);
 }
 
 void StepMachine::JudgeMainPass() {
@@ -270,15 +270,15 @@ void StepMachine::JudgeMainPass() {
 void StepMachine::Finish() {
   form_.Timer1.SetEnabled(false);
   DeleteHexFile();
-  if (state_.Step.DebugMode) form_.Log.Add(msgRewritingNvram);
-  form_.Log.Add(msgResettingModem);
+  if (state_.step.DebugMode) form_.log.Add(msgRewritingNvram);
+  form_.log.Add(msgResettingModem);
   operations_.RewriteNvramTemplates();
   Next(Step::End);
 }
 
 void StepMachine::Fail() {
   form_.Timer1.SetEnabled(false);
-  if (state_.Step.DebugMode) form_.Log.Add(msgFailure);
+  if (state_.step.DebugMode) form_.log.Add(msgFailure);
   Next(Step::End);
 }
 
@@ -292,7 +292,7 @@ void StepMachine::End() {
   form_.Button1.SetEnabled(true);
   ShowProgress(false);
   form_.Gauge1.SetProgress(0);
-  form_.Log.Add(msgComplete);
+  form_.log.Add(msgComplete);
   if (OnAwaitingUser) OnAwaitingUser(Step::End);
 }
 
@@ -302,11 +302,11 @@ void StepMachine::ShowProgress(bool visible) {
 }
 
 void StepMachine::DeleteHexFile() {
-  package::RemoveTemporaryFile(state_.Package.Pass.HexFileName);
+  package::RemoveTemporaryFile(state_.package.pass.HexFileName);
 }
 
 void StepMachine::SetStep(Step step) {
-  state_.Step.CurrentStep = StepNumber(step);
+  state_.step.CurrentStep = StepNumber(step);
 }
 
 void StepMachine::Next(Step step) {

@@ -60,23 +60,23 @@ std::uint32_t Channel(double value) {
 }  // namespace
 
 std::vector<std::uint32_t> DrawWindowIcon(int size) {
-  constexpr int Samples = 4;  // per pixel and axis, for smooth edges
+  constexpr int samples = 4;  // per pixel and axis, for smooth edges
   std::vector<std::uint32_t> pixels;
   pixels.reserve(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       Paint sum;  // colours weighted by their coverage
-      for (int sy = 0; sy < Samples; ++sy) {
-        for (int sx = 0; sx < Samples; ++sx) {
+      for (int sy = 0; sy < samples; ++sy) {
+        for (int sx = 0; sx < samples; ++sx) {
           const Paint paint =
-              PaintAt({(x + (sx + 0.5) / Samples) / size, (y + (sy + 0.5) / Samples) / size});
+              PaintAt({(x + (sx + 0.5) / samples) / size, (y + (sy + 0.5) / samples) / size});
           sum.r += paint.r * paint.a;
           sum.g += paint.g * paint.a;
           sum.b += paint.b * paint.a;
           sum.a += paint.a;
         }
       }
-      const double alpha = sum.a / (Samples * Samples);
+      const double alpha = sum.a / (samples * samples);
       const double cover = sum.a > 0 ? sum.a : 1;
       pixels.push_back(Channel(alpha * 255) << 24 | Channel(sum.r / cover) << 16 |
                        Channel(sum.g / cover) << 8 | Channel(sum.b / cover));

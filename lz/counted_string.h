@@ -14,7 +14,7 @@ namespace lz {
 template <std::size_t Capacity>
 class CountedString {
  public:
-  static constexpr std::size_t kSize = Capacity + 1;
+  static constexpr std::size_t StoredSize = Capacity + 1;
 
   CountedString() = default;
   // Cuts text to its first Capacity bytes.
@@ -25,7 +25,7 @@ class CountedString {
   }
 
   // Takes the stored bytes as they stand, whatever follows the characters.
-  static CountedString FromBytes(std::span<const std::uint8_t, kSize> bytes) {
+  static CountedString FromBytes(std::span<const std::uint8_t, StoredSize> bytes) {
     CountedString result;
     std::copy(bytes.begin(), bytes.end(), result.bytes_.begin());
     return result;
@@ -41,12 +41,12 @@ class CountedString {
   std::string Text() const {
     return std::string(reinterpret_cast<const char*>(bytes_.data() + 1), Length());
   }
-  const std::array<std::uint8_t, kSize>& Bytes() const { return bytes_; }
+  const std::array<std::uint8_t, StoredSize>& Bytes() const { return bytes_; }
 
   bool operator==(const CountedString&) const = default;
 
  private:
-  std::array<std::uint8_t, kSize> bytes_{};
+  std::array<std::uint8_t, StoredSize> bytes_{};
 };
 
 }  // namespace lz

@@ -20,17 +20,17 @@ TLZHeader MakeHeader(const std::string& inFileName, std::uint32_t date,
   TLZHeader header;
   header.FileName = CountedString<12>(ExtractFileName(inFileName));
   header.FileDate = date;
-  header.Signature = CountedString<8>(kLZSignature);
+  header.Signature = CountedString<8>(LZSignature);
   header.UncompressedSize = record.UncompressedSize;
   header.Version = record.Version;
   return header;
 }
 
 std::int32_t WriteArchive(LZContext& context, TLZHeader& header) {
-  platform::File& output = *context.Output;
+  platform::File& output = *context.output;
   output.Write(EncodeLZHeader(header));
-  context.InPos = kLZBlockSize;
-  context.InCount = kLZBlockSize;
+  context.InPos = LZBlockSize;
+  context.InCount = LZBlockSize;
   context.OutPos = 0;
   *context.WorkArea = LZWorkArea{};
   context.ReportOnWrite = false;
@@ -39,7 +39,7 @@ std::int32_t WriteArchive(LZContext& context, TLZHeader& header) {
   header.CompressedSize = context.TotalWritten;
   output.Seek(0, platform::SeekOrigin::Begin);
   output.Write(EncodeLZHeader(header));
-  return platform::CheckedAdd(context.TotalWritten, static_cast<std::int32_t>(kLZHeaderSize));
+  return platform::CheckedAdd(context.TotalWritten, static_cast<std::int32_t>(LZHeaderSize));
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ std::int32_t LZCompressFile(std::string inFileName, std::string outFileName,
   record.Version = GetFileVersionText(inFileName);
   if (platform::FileExists(outFileName)) {
     record.CompressedSize = record.UncompressedSize;
-    if (confirmProc && confirmProc(record, outFileName) != kConfirmOverwrite) return kLZSkipped;
+    if (confirmProc && confirmProc(record, outFileName) != ConfirmOverwrite) return LZSkipped;
   } else {
     record.CompressedSize = -1;
   }
@@ -71,11 +71,11 @@ std::int32_t LZCompressFile(std::string inFileName, std::string outFileName,
 
   platform::File input = platform::File::OpenInput(inFileName);
   platform::File output = platform::File::CreateOutput(outFileName);
-  context.Input = &input;
-  context.Output = &output;
+  context.input = &input;
+  context.output = &output;
   TLZHeader header;
   return WriteOutput(output, header.FileDate, record, reportProc, [&] {
-    if (reportProc) reportProc(record, kReportStart);
+    if (reportProc) reportProc(record, ReportStart);
     context.CurrentReportProc = reportProc;
     // An archive is not compressed twice; the copy keeps the archive's own date.
     if (ReadLZHeader(input, header)) return MyFCopy(context, input, output, -1, false);

@@ -8,7 +8,7 @@
 namespace lz {
 
 // Writes the archive of inFileName (an archive is copied as it is); the archive's size, or
-// kLZSkipped when the overwrite was declined.
+// LZSkipped when the overwrite was declined.
 std::int32_t LZCompressFile(std::string inFileName, std::string outFileName,
                             const TLZConfirmProc& confirmProc, const TLZReportProc& reportProc);
 

@@ -12,8 +12,8 @@ bool LZContext::AllocateLZBuffers() {
   if (buffersHeld_) return true;
   buffersHeld_ = true;
   try {
-    InBuffer = std::make_unique<std::uint8_t[]>(kLZBlockSize);
-    OutBuffer = std::make_unique<std::uint8_t[]>(kLZBlockSize);
+    InBuffer = std::make_unique<std::uint8_t[]>(LZBlockSize);
+    OutBuffer = std::make_unique<std::uint8_t[]>(LZBlockSize);
     WorkArea = std::make_unique<LZWorkArea>();
   } catch (const std::bad_alloc&) {
     FreeLZBuffers();
@@ -35,9 +35,9 @@ void LZContext::FlushOutBuffer() {
 }
 
 std::uint32_t LZContext::LZReadBlock(std::span<std::uint8_t> buffer) {
-  if (InputLeft) buffer = buffer.first(std::min<std::size_t>(buffer.size(), *InputLeft));
-  const auto count = static_cast<std::uint32_t>(Input->Read(buffer));
-  if (InputLeft) *InputLeft -= count;
+  if (inputLeft) buffer = buffer.first(std::min<std::size_t>(buffer.size(), *inputLeft));
+  const auto count = static_cast<std::uint32_t>(input->Read(buffer));
+  if (inputLeft) *inputLeft -= count;
   if (CurrentReportProc && !ReportOnWrite) {
     CurrentReportProc(CurrentReport, static_cast<std::int32_t>(count));
   }
@@ -45,10 +45,10 @@ std::uint32_t LZContext::LZReadBlock(std::span<std::uint8_t> buffer) {
 }
 
 std::uint32_t LZContext::LZWriteBlock(std::span<const std::uint8_t> bytes) {
-  if (OutputSink) {
-    OutputSink(bytes);
+  if (outputSink) {
+    outputSink(bytes);
   } else {
-    Output->Write(bytes);
+    output->Write(bytes);
   }
   const auto count = static_cast<std::int32_t>(bytes.size());
   TotalWritten = platform::CheckedAdd(TotalWritten, count);

@@ -6,7 +6,7 @@ namespace lz {
 namespace {
 
 // The most bytes one group can take: a flag byte and eight two-byte matches.
-constexpr std::uint32_t kMaxGroupBytes = 1 + 8 * 2;
+constexpr std::uint32_t MaxGroupBytes = 1 + 8 * 2;
 
 // Where a running expansion stands. The slow paths take it by reference; the hot loop keeps
 // its own copies in registers, which a byte stored into the ring could otherwise alias.
@@ -35,9 +35,9 @@ bool NextByte(LZContext& context, Cursors& at, unsigned& c) {
 void PutByte(LZContext& context, Cursors& at, std::uint8_t b) {
   std::uint8_t* const ring = context.WorkArea->RingBuffer.data();
   ring[at.r] = b;
-  at.r = (at.r + 1) & kRingMask;
+  at.r = (at.r + 1) & RingMask;
   context.OutBuffer[at.outPos++] = b;
-  if (at.outPos == kLZBlockSize) {
+  if (at.outPos == LZBlockSize) {
     context.LZWriteBlock(context.OutBufferSpan());
     at.outPos = 0;
   }
@@ -47,7 +47,7 @@ void PutByte(LZContext& context, Cursors& at, std::uint8_t b) {
 void CopyMatchByBytes(LZContext& context, Cursors& at, unsigned position, unsigned length) {
   const std::uint8_t* const ring = context.WorkArea->RingBuffer.data();
   for (unsigned k = 0; k < length; ++k)
-    PutByte(context, at, ring[(position + k) & kRingMask]);
+    PutByte(context, at, ring[(position + k) & RingMask]);
 }
 
 template <typename Word>
@@ -109,7 +109,7 @@ bool DecodeGroupCarefully(LZContext& context, Cursors& at) {
       PutByte(context, at, static_cast<std::uint8_t>(c));
     } else {
       if (!NextByte(context, at, c2)) return false;
-      CopyMatchByBytes(context, at, c | (c2 >> 4) << 8, (c2 & 0x0F) + kMinMatch);
+      CopyMatchByBytes(context, at, c | (c2 >> 4) << 8, (c2 & 0x0F) + MinMatch);
     }
   }
   return true;
@@ -121,9 +121,9 @@ void LZDecode(LZContext& context) {
   std::uint8_t* const ring = context.WorkArea->RingBuffer.data();
   const std::uint8_t* const in = context.InBuffer.get();
   std::uint8_t* const out = context.OutBuffer.get();
-  Cursors at{kRingStart, context.InPos, context.InCount, context.OutPos};
+  Cursors at{RingStart, context.InPos, context.InCount, context.OutPos};
   for (;;) {
-    if (at.inCount - at.inPos < kMaxGroupBytes) {
+    if (at.inCount - at.inPos < MaxGroupBytes) {
       // Near the end of the buffered input: the stream may end after any byte.
       if (!DecodeGroupCarefully(context, at)) break;
       continue;
@@ -137,9 +137,9 @@ void LZDecode(LZContext& context) {
       const unsigned c = in[inPos++];
       if ((flags & 1) != 0) {
         ring[r] = static_cast<std::uint8_t>(c);
-        r = (r + 1) & kRingMask;
+        r = (r + 1) & RingMask;
         out[outPos++] = static_cast<std::uint8_t>(c);
-        if (outPos == kLZBlockSize) {
+        if (outPos == LZBlockSize) {
           context.LZWriteBlock(context.OutBufferSpan());
           outPos = 0;
         }
@@ -147,16 +147,16 @@ void LZDecode(LZContext& context) {
       }
       const unsigned c2 = in[inPos++];
       const unsigned position = c | (c2 >> 4) << 8;
-      const unsigned length = (c2 & 0x0F) + kMinMatch;
-      if (position + length <= kRingSize && r + length <= kRingSize &&
-          outPos + length < kLZBlockSize) {
-        const unsigned distance = (r - position) & kRingMask;
+      const unsigned length = (c2 & 0x0F) + MinMatch;
+      if (position + length <= RingSize && r + length <= RingSize &&
+          outPos + length < LZBlockSize) {
+        const unsigned distance = (r - position) & RingMask;
         if (distance == 0 || distance >= length) {
           CopyWords(ring + position, ring + r, out + outPos, length);
         } else {
           CopyRepeating(ring + position, ring + r, out + outPos, length);
         }
-        r = (r + length) & kRingMask;
+        r = (r + length) & RingMask;
         outPos += length;
       } else {
         at.r = r;

@@ -77,8 +77,8 @@ std::int32_t LZDecompressFile(std::string inFileName, std::string outFileName,
     DescribeInput(record, isArchive, header, plainSize, date, GetFileVersionText(inFileName));
     if (confirmProc) {
       const std::uint8_t reply = confirmProc(record, outFileName);
-      if (reply == kConfirmSkip) return kLZSkipped;
-      if (reply == kConfirmAbort) throw platform::EAbort();
+      if (reply == ConfirmSkip) return LZSkipped;
+      if (reply == ConfirmAbort) throw platform::EAbort();
     }
   }
   record.FileName = outFileName;
@@ -86,18 +86,18 @@ std::int32_t LZDecompressFile(std::string inFileName, std::string outFileName,
   context.CurrentReport = record;
 
   platform::File output = platform::File::CreateOutput(outFileName);
-  context.Input = &input;
-  context.Output = &output;
+  context.input = &input;
+  context.output = &output;
   if (!isArchive) header.FileDate = date;
   return WriteOutput(output, header.FileDate, record, reportProc, [&] {
-    if (reportProc) reportProc(record, kReportStart);
+    if (reportProc) reportProc(record, ReportStart);
     context.CurrentReportProc = reportProc;
     if (!isArchive) return MyFCopy(context, input, output, -1, true);
-    context.InPos = kLZBlockSize;
-    context.InCount = kLZBlockSize;
+    context.InPos = LZBlockSize;
+    context.InCount = LZBlockSize;
     context.OutPos = 0;
     std::ranges::fill(context.WorkArea->RingBuffer, 0);
-    input.Seek(kLZHeaderSize, platform::SeekOrigin::Begin);
+    input.Seek(LZHeaderSize, platform::SeekOrigin::Begin);
     context.ReportOnWrite = true;
     LZDecode(context);
     return context.TotalWritten;
@@ -131,9 +131,9 @@ std::int32_t LZExpandStream(platform::File& input, std::int64_t length,
                             const std::function<void(std::span<const std::uint8_t>)>& sink) {
   LZContext context;
   if (!context.AllocateLZBuffers()) throw LZInitialisationFailed();
-  context.Input = &input;
-  context.InputLeft = std::max<std::int64_t>(length, 0);
-  context.OutputSink = sink;
+  context.input = &input;
+  context.inputLeft = std::max<std::int64_t>(length, 0);
+  context.outputSink = sink;
   std::ranges::fill(context.WorkArea->RingBuffer, 0);
   LZDecode(context);
   return context.TotalWritten;

@@ -12,7 +12,7 @@
 namespace lz {
 
 // Expands an archive (or copies a plain file) into outFileName; the bytes written, or
-// kLZSkipped when the overwrite question was answered "skip".
+// LZSkipped when the overwrite question was answered "skip".
 std::int32_t LZDecompressFile(std::string inFileName, std::string outFileName,
                               const TLZConfirmProc& confirmProc, const TLZReportProc& reportProc);
 

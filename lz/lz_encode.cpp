@@ -16,7 +16,7 @@ class CodeGroup {
   }
   void AddMatch(int position, int length) {
     bytes_[used_++] = static_cast<std::uint8_t>(position & 0xFF);
-    bytes_[used_++] = static_cast<std::uint8_t>((position >> 8) << 4 | (length - kMinMatch));
+    bytes_[used_++] = static_cast<std::uint8_t>((position >> 8) << 4 | (length - MinMatch));
   }
   // Moves on to the next item's flag bit; true when the group holds eight items.
   bool AdvanceIsFull() {
@@ -46,10 +46,10 @@ void LZEncode(LZContext& context) {
   trees.TreeClear();
   CodeGroup group;
   int s = 0;
-  int r = kRingStart;
+  int r = RingStart;
 
   int len = 0;
-  for (int c; len < kMaxMatch && (c = context.GetInByte()) >= 0; ++len) {
+  for (int c; len < MaxMatch && (c = context.GetInByte()) >= 0; ++len) {
     ring[r + len] = static_cast<std::uint8_t>(c);
   }
   if (len == 0) {
@@ -57,13 +57,13 @@ void LZEncode(LZContext& context) {
     return;
   }
   // The strings that start in the zero-filled area before the first byte are matchable too.
-  for (int i = 1; i <= kMaxMatch; ++i)
+  for (int i = 1; i <= MaxMatch; ++i)
     trees.TreeInsert(r - i);
   trees.TreeInsert(r);
 
   while (len > 0) {
     if (trees.MatchLength > len) trees.MatchLength = len;
-    if (trees.MatchLength < kMinMatch) {
+    if (trees.MatchLength < MinMatch) {
       trees.MatchLength = 1;
       group.AddLiteral(ring[r]);
     } else {
@@ -76,15 +76,15 @@ void LZEncode(LZContext& context) {
     for (int c; i < lastMatchLength && (c = context.GetInByte()) >= 0; ++i) {
       trees.TreeDelete(s);
       ring[s] = static_cast<std::uint8_t>(c);
-      if (s < kRingMirror) ring[s + kRingSize] = static_cast<std::uint8_t>(c);
-      s = (s + 1) & kRingMask;
-      r = (r + 1) & kRingMask;
+      if (s < RingMirror) ring[s + RingSize] = static_cast<std::uint8_t>(c);
+      s = (s + 1) & RingMask;
+      r = (r + 1) & RingMask;
       trees.TreeInsert(r);
     }
     for (; i < lastMatchLength; ++i) {
       trees.TreeDelete(s);
-      s = (s + 1) & kRingMask;
-      r = (r + 1) & kRingMask;
+      s = (s + 1) & RingMask;
+      r = (r + 1) & RingMask;
       if (--len != 0) trees.TreeInsert(r);
     }
   }

@@ -3,20 +3,20 @@
 namespace lz {
 
 EVarkoLZError LZInitialisationFailed() {
-  return EVarkoLZError(kMsgLZInitialisationFailed, "LZ-Initialisation failed");
+  return EVarkoLZError(MsgLZInitialisationFailed, "LZ-Initialisation failed");
 }
 
 EVarkoLZCompress InvalidLZParameters() {
-  return EVarkoLZCompress(kMsgInvalidParameters, "Invalid parameters to LZ function");
+  return EVarkoLZCompress(MsgInvalidParameters, "Invalid parameters to LZ function");
 }
 
 EVarkoLZCompress SameInputAndOutput(const std::string& inFileName) {
-  return EVarkoLZCompress(kMsgSameInputAndOutput,
+  return EVarkoLZCompress(MsgSameInputAndOutput,
                           "File " + inFileName + " specified for both Input and Output");
 }
 
 EVarkoLZCompress WrongCompressedFile(const std::string& storedName) {
-  return EVarkoLZCompress(kMsgWrongCompressedFile, "Wrong compressed file: " + storedName);
+  return EVarkoLZCompress(MsgWrongCompressedFile, "Wrong compressed file: " + storedName);
 }
 
 }  // namespace lz

@@ -7,10 +7,10 @@
 namespace lz {
 
 // Numbers of the codec's messages.
-inline constexpr int kMsgLZInitialisationFailed = 40002;
-inline constexpr int kMsgInvalidParameters = 40003;
-inline constexpr int kMsgSameInputAndOutput = 40004;
-inline constexpr int kMsgWrongCompressedFile = 40006;
+inline constexpr int MsgLZInitialisationFailed = 40002;
+inline constexpr int MsgInvalidParameters = 40003;
+inline constexpr int MsgSameInputAndOutput = 40004;
+inline constexpr int MsgWrongCompressedFile = 40006;
 
 // An error of the codec, with the number of its message.
 class EVarkoLZError : public platform::Exception {

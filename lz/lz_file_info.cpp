@@ -10,11 +10,11 @@ namespace lz {
 bool ReadLZHeader(platform::File& file, TLZHeader& header) {
   const std::int64_t position = file.Position();
   file.Seek(0, platform::SeekOrigin::Begin);
-  std::array<std::uint8_t, kLZHeaderSize> bytes{};
+  std::array<std::uint8_t, LZHeaderSize> bytes{};
   const std::size_t got = file.Read(bytes);
   header = DecodeLZHeader(bytes);
   file.Seek(position, platform::SeekOrigin::Begin);
-  return got == kLZHeaderSize && IsLZArchiveHeader(header);
+  return got == LZHeaderSize && IsLZArchiveHeader(header);
 }
 
 std::string GetStoredName(const std::string& fileName) {

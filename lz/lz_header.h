@@ -9,8 +9,8 @@
 
 namespace lz {
 
-inline constexpr std::size_t kLZHeaderSize = 43;
-inline constexpr std::string_view kLZSignature = "aVarkoM#";
+inline constexpr std::size_t LZHeaderSize = 43;
+inline constexpr std::string_view LZSignature = "aVarkoM#";
 
 // The 43-byte header in front of every archive's stream (little-endian, no gaps).
 struct TLZHeader {
@@ -24,8 +24,8 @@ struct TLZHeader {
   bool operator==(const TLZHeader&) const = default;
 };
 
-std::array<std::uint8_t, kLZHeaderSize> EncodeLZHeader(const TLZHeader& header);
-TLZHeader DecodeLZHeader(std::span<const std::uint8_t, kLZHeaderSize> bytes);
+std::array<std::uint8_t, LZHeaderSize> EncodeLZHeader(const TLZHeader& header);
+TLZHeader DecodeLZHeader(std::span<const std::uint8_t, LZHeaderSize> bytes);
 
 // The archive test on a header read in full: a stored name and the signature.
 bool IsLZArchiveHeader(const TLZHeader& header);

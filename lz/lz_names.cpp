@@ -3,10 +3,10 @@
 namespace lz {
 namespace {
 
-constexpr std::string_view kSeparators = "/\\:";
+constexpr std::string_view Separators = "/\\:";
 
 std::size_t NamePartStart(std::string_view fileName) {
-  const std::size_t last = fileName.find_last_of(kSeparators);
+  const std::size_t last = fileName.find_last_of(Separators);
   return last == std::string_view::npos ? 0 : last + 1;
 }
 
@@ -26,9 +26,9 @@ std::string MakeCompressedName(std::string_view fileName) {
   const std::size_t extensionStart = hasExtension ? dot : fileName.size();
   std::string extension(fileName.substr(extensionStart));
   if (extension.size() < 2) {
-    extension = std::string(".") + kCompressedNameMark;
+    extension = std::string(".") + CompressedNameMark;
   } else {
-    extension.back() = kCompressedNameMark;
+    extension.back() = CompressedNameMark;
   }
   return std::string(fileName.substr(0, extensionStart)) + extension;
 }

@@ -6,7 +6,7 @@
 namespace lz {
 
 // Replaces the last character of a compressed file's extension.
-inline constexpr char kCompressedNameMark = '~';
+inline constexpr char CompressedNameMark = '~';
 
 // "/", "\" and ":" all end a folder or drive part of a name.
 std::string ExtractFileName(std::string_view fileName);

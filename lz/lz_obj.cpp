@@ -6,13 +6,13 @@
 namespace lz {
 
 std::int32_t LZObj::Compress() {
-  if (!HasInFileName()) return kLZSkipped;
+  if (!HasInFileName()) return LZSkipped;
   if (OutFileName.empty()) return LZCompressFileDefault(InFileName, ConfirmProc, ReportProc);
   return LZCompressFile(InFileName, OutFileName, ConfirmProc, ReportProc);
 }
 
 std::int32_t LZObj::Decompress() {
-  if (!HasInFileName()) return kLZSkipped;
+  if (!HasInFileName()) return LZSkipped;
   if (OutFileName.empty()) return LZDecompressFileDefault(InFileName, ConfirmProc, ReportProc);
   return LZDecompressFile(InFileName, OutFileName, ConfirmProc, ReportProc);
 }

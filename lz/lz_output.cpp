@@ -8,7 +8,7 @@ void FinishOutput(platform::File& output, std::uint32_t date, TLZReportRec& reco
   output.Close();
   if (reportProc) {
     record.FileName.clear();
-    reportProc(record, kReportEnd);
+    reportProc(record, ReportEnd);
   }
 }
 

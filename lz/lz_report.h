@@ -19,16 +19,16 @@ struct TLZReportRec {
 
 // Replies of the overwrite question. The expander skips on 0, aborts on 2 and overwrites on
 // anything else; the compressor overwrites on 1 only.
-inline constexpr std::uint8_t kConfirmSkip = 0;
-inline constexpr std::uint8_t kConfirmOverwrite = 1;
-inline constexpr std::uint8_t kConfirmAbort = 2;
+inline constexpr std::uint8_t ConfirmSkip = 0;
+inline constexpr std::uint8_t ConfirmOverwrite = 1;
+inline constexpr std::uint8_t ConfirmAbort = 2;
 
 // Result of an operation whose overwrite question was declined, or that had no input name.
-inline constexpr std::int32_t kLZSkipped = -100;
+inline constexpr std::int32_t LZSkipped = -100;
 
 // Report counts besides the byte counts of single blocks.
-inline constexpr std::int32_t kReportStart = -1;
-inline constexpr std::int32_t kReportEnd = -2;
+inline constexpr std::int32_t ReportStart = -1;
+inline constexpr std::int32_t ReportEnd = -2;
 
 // Asked before an existing output is replaced. An empty function overwrites without asking.
 using TLZConfirmProc =

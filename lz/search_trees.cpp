@@ -48,13 +48,13 @@ int CompareWithNode(const StringKey& key, const std::uint8_t* node, bool& keyIsG
     return 1 + CountLeadingZeros(key.leading ^ leading) / 8;
   }
   keyIsGreater = key.last > node[17];
-  return key.last != node[17] ? 17 : kMaxMatch;
+  return key.last != node[17] ? 17 : MaxMatch;
 }
 
 // Where each child lies in the word LoadChildren returns.
-constexpr bool kLittleEndian = std::endian::native == std::endian::little;
-constexpr int kLeftShift = kLittleEndian ? 0 : 16;
-constexpr int kRightShift = kLittleEndian ? 16 : 0;
+constexpr bool LittleEndian = std::endian::native == std::endian::little;
+constexpr int LeftShift = LittleEndian ? 0 : 16;
+constexpr int RightShift = LittleEndian ? 16 : 0;
 
 }  // namespace
 
@@ -66,10 +66,10 @@ std::uint32_t SearchTrees::LoadChildren(std::size_t node) const {
 }
 
 void SearchTrees::TreeClear() {
-  for (int i = 0; i <= kNil; ++i)
-    parent_[i] = kNil;
-  for (int c = 0; c < kTreeCount; ++c)
-    Right(kRootSlots + c) = kNil;
+  for (int i = 0; i <= Nil; ++i)
+    parent_[i] = Nil;
+  for (int c = 0; c < TreeCount; ++c)
+    Right(RootSlots + c) = Nil;
 }
 
 void SearchTrees::TreeInsert(int r) {
@@ -80,19 +80,19 @@ void SearchTrees::TreeInsert(int r) {
   int visits = 0;
   // Unsigned and word-sized, the node numbers index without a sign extension on the walk's
   // critical path.
-  std::size_t p = kRootSlots + ring_[r];
+  std::size_t p = RootSlots + ring_[r];
   bool goRight = true;  // a root slot keeps its tree on the right
-  Left(r) = Right(r) = kNil;
+  Left(r) = Right(r) = Nil;
   // Both children are fetched as one word while the strings are compared: the choice between
   // them then waits for the comparison only, not for another load.
   std::uint32_t children = LoadChildren(p);
   for (;;) {
     ++visits;
-    const std::size_t left = children >> kLeftShift & 0xFFFF;
-    const std::size_t right = children >> kRightShift & 0xFFFF;
+    const std::size_t left = children >> LeftShift & 0xFFFF;
+    const std::size_t right = children >> RightShift & 0xFFFF;
     const std::size_t child = goRight ? right : left;
-    if (child == kNil) {
-      children_[p][goRight ? kRight : kLeft] = static_cast<LZLink>(r);
+    if (child == Nil) {
+      children_[p][goRight ? RightSide : LeftSide] = static_cast<LZLink>(r);
       parent_[r] = static_cast<LZLink>(p);
       break;
     }
@@ -103,14 +103,14 @@ void SearchTrees::TreeInsert(int r) {
     const bool longer = i > matchLength;
     matchPosition = longer ? static_cast<int>(p) : matchPosition;
     matchLength = longer ? i : matchLength;
-    if (i == kMaxMatch) {
+    if (i == MaxMatch) {
       ReplaceNode(static_cast<int>(p), r);
       break;
     }
   }
   MatchPosition = matchPosition;
   MatchLength = matchLength;
-  if (visits >= kSplayLimit) TreeSplay(r);
+  if (visits >= SplayLimit) TreeSplay(r);
 }
 
 void SearchTrees::ReplaceNode(int oldNode, int newNode) {
@@ -120,22 +120,22 @@ void SearchTrees::ReplaceNode(int oldNode, int newNode) {
   parent_[Left(oldNode)] = replacement;
   parent_[Right(oldNode)] = replacement;
   LinkTo(parent_[oldNode], oldNode) = replacement;
-  parent_[oldNode] = kNil;
+  parent_[oldNode] = Nil;
 }
 
 void SearchTrees::TreeDelete(int p) {
-  if (parent_[p] == kNil) return;
+  if (parent_[p] == Nil) return;
   int q;
-  if (Right(p) == kNil) {
+  if (Right(p) == Nil) {
     q = Left(p);
-  } else if (Left(p) == kNil) {
+  } else if (Left(p) == Nil) {
     q = Right(p);
   } else {
     q = Left(p);
-    if (Right(q) != kNil) {
+    if (Right(q) != Nil) {
       do {
         q = Right(q);
-      } while (Right(q) != kNil);
+      } while (Right(q) != Nil);
       Right(parent_[q]) = Left(q);
       parent_[Left(q)] = parent_[q];
       Left(q) = Left(p);
@@ -146,7 +146,7 @@ void SearchTrees::TreeDelete(int p) {
   }
   parent_[q] = parent_[p];
   LinkTo(parent_[p], p) = static_cast<LZLink>(q);
-  parent_[p] = kNil;
+  parent_[p] = Nil;
 }
 
 void SearchTrees::TreeSplay(int x) {
@@ -155,8 +155,8 @@ void SearchTrees::TreeSplay(int x) {
     const int p = parent_[x];
     if (IsRootSlot(p)) return;
     const int g = parent_[p];
-    // Sides are kLeft or kRight; the other side is 1 - side.
-    const int xSide = Left(p) == x ? kLeft : kRight;
+    // Sides are LeftSide or RightSide; the other side is 1 - side.
+    const int xSide = Left(p) == x ? LeftSide : RightSide;
     if (IsRootSlot(g)) {
       const LZLink moved = children_[p][xSide] = children_[x][1 - xSide];
       children_[x][1 - xSide] = static_cast<LZLink>(p);
@@ -167,7 +167,7 @@ void SearchTrees::TreeSplay(int x) {
       return;
     }
     const int g2 = parent_[g];
-    const int pSide = Left(g) == p ? kLeft : kRight;
+    const int pSide = Left(g) == p ? LeftSide : RightSide;
     if (xSide == pSide) {
       // Same side: p comes up over g, then x over p.
       const int near = xSide;

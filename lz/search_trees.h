@@ -5,7 +5,7 @@
 namespace lz {
 
 // Insertions that walk this many steps move the new node to the top of its tree.
-inline constexpr int kSplayLimit = 30;
+inline constexpr int SplayLimit = 30;
 
 // The encoder's match finder: one binary search tree of window strings per first byte, kept in
 // the link arrays of the work area. Nodes are ring positions standing for their 18-byte string.
@@ -13,7 +13,7 @@ class SearchTrees {
  public:
   explicit SearchTrees(LZWorkArea& area)
       : ring_(area.RingBuffer.data()),
-        children_(area.Children.data()),
+        children_(area.children.data()),
         parent_(area.Parent.data()) {}
 
   void TreeClear();
@@ -27,9 +27,9 @@ class SearchTrees {
   int MatchLength = 0;
 
  private:
-  static bool IsRootSlot(int link) { return link > kNil; }
-  LZLink& Left(int node) { return children_[node][kLeft]; }
-  LZLink& Right(int node) { return children_[node][kRight]; }
+  static bool IsRootSlot(int link) { return link > Nil; }
+  LZLink& Left(int node) { return children_[node][LeftSide]; }
+  LZLink& Right(int node) { return children_[node][RightSide]; }
   // The link in parent that holds child.
   LZLink& LinkTo(int parent, int child) {
     return Right(parent) == child ? Right(parent) : Left(parent);

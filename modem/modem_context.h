@@ -20,16 +20,16 @@ struct ModemContext {
   platform::ComPort& ApdComPort1;
   platform::AsciiProtocol& ApdProtocol1;
   text::EventLog& log;
-  std::array<platform::Edit*, 5> Edits;  // the port rows, index 1..4 for COM1..COM4
-  std::array<platform::CheckBox*, 5> CheckBoxes;
+  std::array<platform::Edit*, 5> edits;  // the port rows, index 1..4 for COM1..COM4
+  std::array<platform::CheckBox*, 5> checkBoxes;
   platform::Gauge& Gauge1;
   const std::uint8_t& SelectedPort;
-  PortFlags& Ports;
-  ModemState& State;
+  PortFlags& ports;
+  ModemState& state;
   const bool& DebugMode;
   const package::PackageInfo& PackageInfo;
-  const package::PackageSettings& Settings;
-  const package::PassFiles& Pass;
+  const package::PackageSettings& settings;
+  const package::PassFiles& pass;
 };
 
 }  // namespace modem

@@ -9,7 +9,7 @@ std::uint8_t ModemDialogue::SelectedPort() const {
 }
 
 platform::Edit& ModemDialogue::RowEdit(std::uint8_t portNumber) const {
-  return *ctx_.Edits.at(platform::RangeChecked<std::uint8_t>(portNumber, 1, 4));
+  return *ctx_.edits.at(platform::RangeChecked<std::uint8_t>(portNumber, 1, 4));
 }
 
 void ModemDialogue::LogForPort(text::MessageId id, std::uint8_t portNumber) {

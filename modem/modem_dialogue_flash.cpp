@@ -10,7 +10,7 @@ bool ModemDialogue::EnterFlashMode() {
   line_.Pause(500);
   try {
     port.SetOpen(true);
-    if (ctx_.Ports.CodeDamaged[p] == 1) {
+    if (ctx_.ports.CodeDamaged[p] == 1) {
       LogForPort(text::msgEnteringFlashMode, p);  // it waits in its boot code already
       return true;
     }
@@ -52,10 +52,10 @@ bool ModemDialogue::EnterProgramming() {
 }
 
 void ModemDialogue::StartHexTransfer() {
-  if (ctx_.DebugMode) ctx_.State.EchoTriggerHandle = ctx_.ApdComPort1.AddDataTrigger("\r", false);
-  ctx_.Gauge1.SetMaxValue(ctx_.Pass.HexFileSize);
+  if (ctx_.DebugMode) ctx_.state.EchoTriggerHandle = ctx_.ApdComPort1.AddDataTrigger("\r", false);
+  ctx_.Gauge1.SetMaxValue(ctx_.pass.HexFileSize);
   line_.Pause(300);
-  ctx_.ApdProtocol1.SetFileMask(ctx_.Pass.HexFileName);
+  ctx_.ApdProtocol1.SetFileMask(ctx_.pass.HexFileName);
   ctx_.ApdProtocol1.StartTransmit();
 }
 
@@ -74,22 +74,22 @@ bool ModemDialogue::StartModemCode() {
   switch (line_.WaitForReply("OK^Starting^Corrupt", 72)) {
     case 0:
       ctx_.log.Add(text::msgNotResponding);
-      ctx_.State.ModemCodeVerdict = 0;
+      ctx_.state.ModemCodeVerdict = 0;
       break;
     case 1:
       ctx_.log.Add(text::msgCommandMode);
-      ctx_.State.ModemCodeVerdict = 0;
+      ctx_.state.ModemCodeVerdict = 0;
       LeftBootCode();
       break;
     case 2:
       line_.Pause(800);
       ctx_.log.Add(text::msgStartingModemCode);
-      ctx_.State.ModemCodeVerdict = 1;
+      ctx_.state.ModemCodeVerdict = 1;
       LeftBootCode();
       return true;
     case 3:
       ctx_.log.Add(text::msgCodeCorrupt);
-      ctx_.State.ModemCodeVerdict = 1;
+      ctx_.state.ModemCodeVerdict = 1;
       break;
   }
   return false;
@@ -98,7 +98,7 @@ bool ModemDialogue::StartModemCode() {
 // A modem found with damaged code runs its code again: the next pass must switch it into its
 // boot code instead of taking it to wait there still.
 void ModemDialogue::LeftBootCode() {
-  ctx_.Ports.CodeDamaged[SelectedPort()] = 0;
+  ctx_.ports.CodeDamaged[SelectedPort()] = 0;
 }
 
 void ModemDialogue::RewriteNvramTemplates() {

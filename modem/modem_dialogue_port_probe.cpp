@@ -9,7 +9,7 @@ void ModemDialogue::ProbePort(std::uint8_t portNumber) {
   const std::uint8_t n = platform::RangeChecked<std::uint8_t>(portNumber, 1, 4);
   platform::ComPort& port = ctx_.ApdComPort1;
   platform::Edit& row = RowEdit(n);
-  const std::string& productName = ctx_.Settings.ProductName;
+  const std::string& productName = ctx_.settings.ProductName;
   port.SetComNumber(n);
   line_.Pause(300);
   try {
@@ -19,11 +19,11 @@ void ModemDialogue::ProbePort(std::uint8_t portNumber) {
       case 0:
         LogForPort(text::msgNoDevice, n);
         row.SetText(ctx_.log.Text(text::msgNoModemFound));
-        ctx_.Ports.DevicePresent[n] = 0;
+        ctx_.ports.DevicePresent[n] = 0;
         break;
       case 1:
         LogForPort(text::msgDevicePresent, n);
-        ctx_.Ports.DevicePresent[n] = 1;
+        ctx_.ports.DevicePresent[n] = 1;
         break;
       case 2:
         LogForPort(text::msgInFlashMode, n);
@@ -31,33 +31,33 @@ void ModemDialogue::ProbePort(std::uint8_t portNumber) {
         line_.SendCommand("ATGM\r");
         switch (line_.WaitForReply("Starting Modem Code^Corrupt^Missing", 72)) {
           case 1:
-            ctx_.Ports.DevicePresent[n] = 1;
+            ctx_.ports.DevicePresent[n] = 1;
             line_.Pause(800);  // while the modem code starts
             break;
           case 2:
-            ctx_.Ports.DevicePresent[n] = 1;
-            ctx_.Ports.CodeDamaged[n] = 1;
+            ctx_.ports.DevicePresent[n] = 1;
+            ctx_.ports.CodeDamaged[n] = 1;
             ctx_.log.Add(text::msgCodeCorruptOnPort);
             break;
           case 3:
-            ctx_.Ports.DevicePresent[n] = 1;
-            ctx_.Ports.CodeDamaged[n] = 1;
+            ctx_.ports.DevicePresent[n] = 1;
+            ctx_.ports.CodeDamaged[n] = 1;
             ctx_.log.Add(text::msgCodeMissingOnPort);
             break;
         }
         break;
     }
     line_.Pause(100);
-    if (ctx_.Ports.DevicePresent[n] == 1) {
+    if (ctx_.ports.DevicePresent[n] == 1) {
       line_.SendCommand("ATI3\r");
       if (line_.WaitForReply(productName + "^Boot>", 36) == 0) {
         row.SetText(ctx_.log.Text(text::msgModemIsNotA) + text::ToUtf8(productName) + ".");
-        ctx_.Ports.DevicePresent[n] = 0;
+        ctx_.ports.DevicePresent[n] = 0;
       } else {
         row.SetText(text::ToUtf8(productName) + ctx_.log.Text(text::msgModemFound));
-        ctx_.State.ModemCount = platform::CheckedAdd<std::uint8_t>(ctx_.State.ModemCount, 1);
-        ctx_.CheckBoxes.at(n)->SetChecked(true);
-        ctx_.Ports.ModemFound[n] = 1;
+        ctx_.state.ModemCount = platform::CheckedAdd<std::uint8_t>(ctx_.state.ModemCount, 1);
+        ctx_.checkBoxes.at(n)->SetChecked(true);
+        ctx_.ports.ModemFound[n] = 1;
       }
     }
   } catch (const platform::Exception&) {

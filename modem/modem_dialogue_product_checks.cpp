@@ -17,11 +17,11 @@ std::string CountryCode(int index) {
 }  // namespace
 
 bool ModemDialogue::CheckBootProduct() {
-  return CheckProduct(ctx_.Settings.BootModel, ".  (1)");
+  return CheckProduct(ctx_.settings.BootModel, ".  (1)");
 }
 
 bool ModemDialogue::CheckMainProduct() {
-  return CheckProduct(ctx_.Settings.MainModel, ".  (2)");
+  return CheckProduct(ctx_.settings.MainModel, ".  (2)");
 }
 
 bool ModemDialogue::CheckProduct(const std::string& modelCode, std::string_view passMark) {
@@ -56,10 +56,10 @@ bool ModemDialogue::CheckCountry() {
     }
   } catch (const platform::Exception&) {
     ctx_.log.Add(text::msgCannotOpenPort);
-    ctx_.State.CountryRejected = 0;
+    ctx_.state.CountryRejected = 0;
     return false;
   }
-  ctx_.State.CountryRejected = found || package::UsCanadaOnly(allowed) ? 0 : 1;
+  ctx_.state.CountryRejected = found || package::UsCanadaOnly(allowed) ? 0 : 1;
   return true;
 }
 

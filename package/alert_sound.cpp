@@ -25,26 +25,26 @@ void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
 // Three falling beeps of a triangle wave, with integer arithmetic only so that every build
 // produces the same bytes.
 std::uint8_t Sample(std::uint32_t index) {
-  constexpr std::uint32_t BeepSamples = SampleRate / 2;
-  constexpr std::uint32_t GapSamples = SampleRate / 8;
-  constexpr std::uint32_t Periods[] = {12, 15, 18};  // about 920, 735 and 610 Hz
-  constexpr std::uint32_t Amplitude = 96;
-  const std::uint32_t slot = index / (BeepSamples + GapSamples);
-  const std::uint32_t inSlot = index % (BeepSamples + GapSamples);
-  if (slot >= std::size(Periods) || inSlot >= BeepSamples) return 128;
-  const std::uint32_t period = Periods[slot];
+  constexpr std::uint32_t beepSamples = SampleRate / 2;
+  constexpr std::uint32_t gapSamples = SampleRate / 8;
+  constexpr std::uint32_t periods[] = {12, 15, 18};  // about 920, 735 and 610 Hz
+  constexpr std::uint32_t amplitude = 96;
+  const std::uint32_t slot = index / (beepSamples + gapSamples);
+  const std::uint32_t inSlot = index % (beepSamples + gapSamples);
+  if (slot >= std::size(periods) || inSlot >= beepSamples) return 128;
+  const std::uint32_t period = periods[slot];
   const std::uint32_t phase = inSlot % period;
   const std::uint32_t half = period / 2;
   // Rises over the first half period, falls over the second: 0..2*Amplitude.
-  const std::uint32_t level = phase < half ? phase * 2 * Amplitude / half
-                                           : (period - phase) * 2 * Amplitude / (period - half);
+  const std::uint32_t level = phase < half ? phase * 2 * amplitude / half
+                                           : (period - phase) * 2 * amplitude / (period - half);
   // Short fades against clicks.
-  constexpr std::uint32_t Fade = 64;
-  const std::uint32_t edge = std::min({inSlot, BeepSamples - 1 - inSlot, Fade});
+  constexpr std::uint32_t fade = 64;
+  const std::uint32_t edge = std::min({inSlot, beepSamples - 1 - inSlot, fade});
   const std::int32_t centred =
-      static_cast<std::int32_t>(level) - static_cast<std::int32_t>(Amplitude);
+      static_cast<std::int32_t>(level) - static_cast<std::int32_t>(amplitude);
   return static_cast<std::uint8_t>(128 + centred * static_cast<std::int32_t>(edge) /
-                                             static_cast<std::int32_t>(Fade));
+                                             static_cast<std::int32_t>(fade));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 // The size the archive promises for its content; nothing when the file is no archive.
 std::optional<std::int64_t> PromisedSize(const std::string& archivePath) {
   platform::File archive = platform::File::OpenInput(archivePath);
-  std::array<std::uint8_t, lz::kLZHeaderSize> bytes{};
+  std::array<std::uint8_t, lz::LZHeaderSize> bytes{};
   if (archive.Read(bytes) != bytes.size()) return std::nullopt;
   const lz::TLZHeader header = lz::DecodeLZHeader(bytes);
   if (!lz::IsLZArchiveHeader(header)) return std::nullopt;
@@ -31,10 +31,10 @@ std::optional<std::int64_t> PromisedSize(const std::string& archivePath) {
 ArchiveOutcome FirmwarePackage::CheckPackageIntegrity(bool bootPass, bool mainPass) {
   std::optional<platform::File> program = platform::File::TryOpenInput(context_.ProgramFileName);
   if (!program) return FailIntegrity(ProgramFileUnreadable);
-  const PackageSettings& settings = context_.state.Settings;
+  const PackageSettings& settings = context_.state.settings;
   const PackageTail tail = TailOf(settings.BootLength, settings.MainLength);
   for (const auto& [wanted, piece] :
-       {std::pair(bootPass, tail.Boot), std::pair(mainPass, tail.Main)}) {
+       {std::pair(bootPass, tail.boot), std::pair(mainPass, tail.main)}) {
     if (!wanted) continue;
     if (const std::optional<std::string_view> fault = PackedImageFault(*program, piece)) {
       return FailIntegrity(*fault);
@@ -44,15 +44,15 @@ ArchiveOutcome FirmwarePackage::CheckPackageIntegrity(bool bootPass, bool mainPa
 }
 
 ArchiveOutcome FirmwarePackage::ExtractBootArchive() {
-  const PackageSettings& settings = context_.state.Settings;
+  const PackageSettings& settings = context_.state.settings;
   return ExtractArchive({BootArchiveFile, BootHexFile, ".  (1)"},
-                        TailOf(settings.BootLength, settings.MainLength).Boot);
+                        TailOf(settings.BootLength, settings.MainLength).boot);
 }
 
 ArchiveOutcome FirmwarePackage::ExtractMainArchive() {
-  const PackageSettings& settings = context_.state.Settings;
+  const PackageSettings& settings = context_.state.settings;
   return ExtractArchive({MainArchiveFile, MainHexFile, ".  (2)"},
-                        TailOf(settings.BootLength, settings.MainLength).Main);
+                        TailOf(settings.BootLength, settings.MainLength).main);
 }
 
 ArchiveOutcome FirmwarePackage::ExpandBootArchive() {
@@ -64,7 +64,7 @@ ArchiveOutcome FirmwarePackage::ExpandMainArchive() {
 }
 
 ArchiveOutcome FirmwarePackage::ExtractArchive(const Pass& pass, const TailPiece& piece) {
-  PassFiles& files = context_.state.Pass;
+  PassFiles& files = context_.state.pass;
   files.ArchiveFileName = platform::LocalPath(pass.archiveName);
   files.HexFileName = platform::LocalPath(pass.hexName);
   std::optional<platform::File> program = platform::File::TryOpenInput(context_.ProgramFileName);
@@ -86,7 +86,7 @@ ArchiveOutcome FirmwarePackage::ExtractArchive(const Pass& pass, const TailPiece
 // ends, and so does a HEX file the codec leaves half-written, so that a failure (a full disk)
 // leaves nothing behind; a file that stood under the HEX name before is not this run's.
 ArchiveOutcome FirmwarePackage::ExpandArchive() {
-  PassFiles& files = context_.state.Pass;
+  PassFiles& files = context_.state.pass;
   const ScopedTemporaryFile archive(files.ArchiveFileName);
   const std::optional<std::int64_t> promisedSize = PromisedSize(files.ArchiveFileName);
   const bool hexNameFree = !platform::FileExists(files.HexFileName);

@@ -10,8 +10,8 @@ namespace package {
 bool FirmwarePackage::ExtractAlertSound() {
   std::optional<platform::File> program = platform::File::TryOpenInput(context_.ProgramFileName);
   if (!program) return false;
-  const PackageSettings& settings = context_.state.Settings;
-  const TailPiece sound = TailOf(settings.BootLength, settings.MainLength).Sound;
+  const PackageSettings& settings = context_.state.settings;
+  const TailPiece sound = TailOf(settings.BootLength, settings.MainLength).sound;
   if (!sound.FitsIn(program->Size())) return false;
   if (context_.DebugMode) context_.log.Add("Extracting WAV file.");
   const std::string soundPath = platform::LocalPath(SoundFileName);
@@ -25,14 +25,14 @@ bool FirmwarePackage::ExtractAlertSound() {
 }
 
 void FirmwarePackage::RejectUtility() {
-  context_.DestroySearchWindow();
+  context_.destroySearchWindow();
   const bool soundWritten = StartAlertSound();
   context_.app.MessageBox("Incorrect flash utility for modem.", "Error",
                           platform::MessageIcon::Error);
   context_.MediaPlayer1.Close();
   // A sound file that was there before, and could not be replaced, is not this run's.
   if (soundWritten) RemoveTemporaryFile(platform::LocalPath(SoundFileName));
-  context_.CloseMainWindow();
+  context_.closeMainWindow();
 }
 
 // The sound only accompanies the rejection: without it (no program file, no device, no

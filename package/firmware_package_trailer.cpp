@@ -34,12 +34,12 @@ bool FirmwarePackage::ReadPackageTrailer() {
 }
 
 void FirmwarePackage::DecodePackageTrailer() {
-  context_.state.Info = DecodeTrailer(context_.state.TrailerBuffer);
+  context_.state.info = DecodeTrailer(context_.state.TrailerBuffer);
 }
 
 void FirmwarePackage::ApplyPackageSettings() {
-  const PackageInfo& info = context_.state.Info;
-  PackageSettings& settings = context_.state.Settings;
+  const PackageInfo& info = context_.state.info;
+  PackageSettings& settings = context_.state.settings;
   settings.BootLength = info.BootLength;
   settings.MainLength = info.MainLength;
   settings.BootModel = info.BootModel;
@@ -52,7 +52,7 @@ void FirmwarePackage::ApplyPackageSettings() {
 }
 
 void FirmwarePackage::LogPackageInfo() {
-  for (const std::string& line : PackageInfoDump(context_.state.Info))
+  for (const std::string& line : PackageInfoDump(context_.state.info))
     context_.log.Add(line);
 }
 

@@ -19,8 +19,8 @@ std::optional<std::string_view> PackedImageFault(platform::File& program, const 
   const std::int64_t fileSize = program.Size();
   if (!piece.FitsIn(fileSize)) return PieceOutsideFile;
   // Anything but an archive is copied unchanged by the codec and promises no size.
-  if (piece.length < static_cast<std::int64_t>(lz::kLZHeaderSize)) return SizeMismatch;
-  std::array<std::uint8_t, lz::kLZHeaderSize> headerBytes{};
+  if (piece.length < static_cast<std::int64_t>(lz::LZHeaderSize)) return SizeMismatch;
+  std::array<std::uint8_t, lz::LZHeaderSize> headerBytes{};
   program.Seek(piece.OffsetIn(fileSize), platform::SeekOrigin::Begin);
   program.Read(headerBytes);
   const lz::TLZHeader header = lz::DecodeLZHeader(headerBytes);
@@ -29,7 +29,7 @@ std::optional<std::string_view> PackedImageFault(platform::File& program, const 
   IntelHexChecker checker;
   std::int64_t expanded = 0;
   try {
-    lz::LZExpandStream(program, piece.length - static_cast<std::int64_t>(lz::kLZHeaderSize),
+    lz::LZExpandStream(program, piece.length - static_cast<std::int64_t>(lz::LZHeaderSize),
                        [&](std::span<const std::uint8_t> bytes) {
                          expanded += static_cast<std::int64_t>(bytes.size());
                          if (expanded > header.UncompressedSize) throw LongerThanPromised{};

@@ -20,8 +20,8 @@ struct PackageContext {
   platform::Application& app;                 // for the fatal box
   platform::Label& Label6;                    // port table heading, follows the language
   platform::MediaPlayer& MediaPlayer1;        // plays the alert sound
-  std::function<void()> DestroySearchWindow;  // destroys Form2 if it still exists
-  std::function<void()> CloseMainWindow;
+  std::function<void()> destroySearchWindow;  // destroys Form2 if it still exists
+  std::function<void()> closeMainWindow;
 };
 
 }  // namespace package

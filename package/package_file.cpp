@@ -21,9 +21,9 @@ std::array<std::uint8_t, Size> ReadAt(platform::File& file, std::int64_t offset)
 }
 
 bool StartsWithArchive(platform::File& file, std::int64_t fileSize, const TailPiece& piece) {
-  if (piece.length < static_cast<std::int64_t>(lz::kLZHeaderSize)) return false;
+  if (piece.length < static_cast<std::int64_t>(lz::LZHeaderSize)) return false;
   return lz::IsLZArchiveHeader(
-      lz::DecodeLZHeader(ReadAt<lz::kLZHeaderSize>(file, piece.OffsetIn(fileSize))));
+      lz::DecodeLZHeader(ReadAt<lz::LZHeaderSize>(file, piece.OffsetIn(fileSize))));
 }
 
 bool StartsWithSound(platform::File& file, std::int64_t fileSize, const TailPiece& piece) {
@@ -39,20 +39,20 @@ bool StartsWithSound(platform::File& file, std::int64_t fileSize, const TailPiec
 std::optional<PackageFile> ReadPackageFile(const std::string& path) {
   platform::File file = platform::File::OpenInput(path);
   PackageFile package;
-  package.FileSize = file.Size();
-  if (package.FileSize < TrailerSize) return std::nullopt;
+  package.fileSize = file.Size();
+  if (package.fileSize < TrailerSize) return std::nullopt;
   try {
-    package.Info = DecodeTrailer(ReadAt<TrailerSize>(file, package.FileSize - TrailerSize));
+    package.info = DecodeTrailer(ReadAt<TrailerSize>(file, package.fileSize - TrailerSize));
   } catch (const platform::EIntOverflow&) {
     return std::nullopt;  // no trailer of ours has a length that large
   }
-  package.Tail = TailOf(package.Info.BootLength, package.Info.MainLength);
-  const PackageTail& tail = package.Tail;
-  if (!tail.Sound.FitsIn(package.FileSize)) return std::nullopt;
+  package.tail = TailOf(package.info.BootLength, package.info.MainLength);
+  const PackageTail& tail = package.tail;
+  if (!tail.sound.FitsIn(package.fileSize)) return std::nullopt;
   const bool bootIsArchive =
-      tail.Boot.length == 0 || StartsWithArchive(file, package.FileSize, tail.Boot);
-  if (!bootIsArchive || !StartsWithArchive(file, package.FileSize, tail.Main) ||
-      !StartsWithSound(file, package.FileSize, tail.Sound)) {
+      tail.boot.length == 0 || StartsWithArchive(file, package.fileSize, tail.boot);
+  if (!bootIsArchive || !StartsWithArchive(file, package.fileSize, tail.main) ||
+      !StartsWithSound(file, package.fileSize, tail.sound)) {
     return std::nullopt;
   }
   return package;

@@ -11,9 +11,9 @@ namespace package {
 
 // A program file that ends in a firmware package.
 struct PackageFile {
-  std::int64_t FileSize = 0;
-  PackageInfo Info;
-  PackageTail Tail;
+  std::int64_t fileSize = 0;
+  PackageInfo info;
+  PackageTail tail;
 };
 
 // The package at the end of the file, or nothing when its last bytes are no package: the

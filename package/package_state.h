@@ -44,9 +44,9 @@ struct PassFiles {
 
 struct PackageState {
   std::array<std::uint8_t, TrailerSize> TrailerBuffer{};
-  PackageInfo Info;
-  PackageSettings Settings;
-  PassFiles Pass;
+  PackageInfo info;
+  PackageSettings settings;
+  PassFiles pass;
 };
 
 }  // namespace package

@@ -6,10 +6,10 @@ namespace package {
 
 PackageTail TailOf(std::int32_t bootLength, std::int32_t mainLength) {
   PackageTail tail;
-  tail.Trailer = {TrailerSize, TrailerSize};
-  tail.Main = {tail.Trailer.distanceFromEnd + mainLength, mainLength};
-  tail.Boot = {tail.Main.distanceFromEnd + bootLength, bootLength};
-  tail.Sound = {tail.Boot.distanceFromEnd + SoundLength, SoundLength};
+  tail.trailer = {TrailerSize, TrailerSize};
+  tail.main = {tail.trailer.distanceFromEnd + mainLength, mainLength};
+  tail.boot = {tail.main.distanceFromEnd + bootLength, bootLength};
+  tail.sound = {tail.boot.distanceFromEnd + SoundLength, SoundLength};
   return tail;
 }
 

@@ -16,10 +16,10 @@ struct TailPiece {
 
 // Behind the executable image: alert sound, boot archive, main archive, trailer.
 struct PackageTail {
-  TailPiece Sound;
-  TailPiece Boot;
-  TailPiece Main;
-  TailPiece Trailer;
+  TailPiece sound;
+  TailPiece boot;
+  TailPiece main;
+  TailPiece trailer;
 };
 
 PackageTail TailOf(std::int32_t bootLength, std::int32_t mainLength);

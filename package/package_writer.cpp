@@ -96,34 +96,34 @@ void Append(platform::File& out, const std::string& path) {
 }  // namespace
 
 PackageInfo WritePackage(const PackageRequest& request, const std::string& outFile) {
-  if (!IsAlertSound(request.Sound)) {
+  if (!IsAlertSound(request.sound)) {
     throw PackageInputError(PackageInput::Sound, "not a RIFF WAVE file of exactly " +
                                                      std::to_string(SoundLength) + " bytes");
   }
   // Made first: it refuses an output that is no file to replace before any work is done.
   platform::PendingFile package = PendingBeside(outFile);
-  CheckBase(request.BaseFile, outFile);
-  CheckHex(PackageInput::MainHex, request.MainHexFile, outFile);
-  if (request.BootHexFile) CheckHex(PackageInput::BootHex, *request.BootHexFile, outFile);
+  CheckBase(request.baseFile, outFile);
+  CheckHex(PackageInput::MainHex, request.mainHexFile, outFile);
+  if (request.bootHexFile) CheckHex(PackageInput::BootHex, *request.bootHexFile, outFile);
 
   const platform::PendingFile bootArchive = PendingBeside(outFile);
   const platform::PendingFile mainArchive = PendingBeside(outFile);
-  PackageInfo info = request.Info;
+  PackageInfo info = request.info;
   info.BootLength = 0;
-  if (request.BootHexFile) {
+  if (request.bootHexFile) {
     info.BootLength =
-        Compress(PackageInput::BootHex, *request.BootHexFile, bootArchive.Path(), outFile);
-    CheckBootLength(*request.BootHexFile, info.BootLength);
+        Compress(PackageInput::BootHex, *request.bootHexFile, bootArchive.Path(), outFile);
+    CheckBootLength(*request.bootHexFile, info.BootLength);
   }
   info.MainLength =
-      Compress(PackageInput::MainHex, request.MainHexFile, mainArchive.Path(), outFile);
+      Compress(PackageInput::MainHex, request.mainHexFile, mainArchive.Path(), outFile);
   const TrailerBytes trailer = EncodeTrailer(info);
 
   Attempt(PackageInput::Output, outFile, [&] {
     platform::File out = platform::File::CreateOutput(package.Path());
-    Append(out, request.BaseFile);
-    out.Write(request.Sound);
-    if (request.BootHexFile) Append(out, bootArchive.Path());
+    Append(out, request.baseFile);
+    out.Write(request.sound);
+    if (request.bootHexFile) Append(out, bootArchive.Path());
     Append(out, mainArchive.Path());
     out.Write(trailer);
     out.Close();

@@ -16,11 +16,11 @@ inline constexpr std::int32_t MaxBootLength = 10240;
 
 // What a packaged program file is made of.
 struct PackageRequest {
-  std::string BaseFile;  // the executable without a package
-  std::string MainHexFile;
-  std::optional<std::string> BootHexFile;
-  std::vector<std::uint8_t> Sound;  // a RIFF WAVE of SoundLength bytes
-  PackageInfo Info;                 // texts and flags; the lengths are filled in
+  std::string baseFile;  // the executable without a package
+  std::string mainHexFile;
+  std::optional<std::string> bootHexFile;
+  std::vector<std::uint8_t> sound;  // a RIFF WAVE of SoundLength bytes
+  PackageInfo info;                 // texts and flags; the lengths are filled in
 };
 
 // Which input of a request a failure concerns, so that a tool can name its option.

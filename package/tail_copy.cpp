@@ -19,9 +19,9 @@ void CopyFromTail(platform::File& program, platform::File& output, std::int64_t 
   for (;;) {
     const std::size_t got = program.Read(buffer);
     total += static_cast<std::int64_t>(got);
-    if (rule && total > rule->Threshold) {
+    if (rule && total > rule->threshold) {
       // Never more than was read, so a file that ends early cannot leak stale buffer bytes.
-      const auto count = std::min<std::size_t>(static_cast<std::size_t>(rule->FinalCount), got);
+      const auto count = std::min<std::size_t>(static_cast<std::size_t>(rule->finalCount), got);
       output.Write(std::span(buffer).first(count));
       return;
     }

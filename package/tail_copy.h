@@ -12,8 +12,8 @@ inline constexpr std::size_t CopyBlockSize = 2048;
 // Where a copy out of the tail stops: once more than Threshold bytes have been read, only the
 // first FinalCount bytes of the last block are written.
 struct CopyRule {
-  std::int64_t Threshold = 0;
-  std::int64_t FinalCount = 0;
+  std::int64_t threshold = 0;
+  std::int64_t finalCount = 0;
 };
 
 // The rule that copies exactly length bytes, whatever the length.

@@ -5,7 +5,7 @@
 namespace package {
 
 void MarkTemporary(const std::string& path) {
-  platform::SetFileAttributes(path, platform::kAttributeReadOnly | platform::kAttributeHidden);
+  platform::SetFileAttributes(path, platform::AttributeReadOnly | platform::AttributeHidden);
 }
 
 bool RemoveTemporaryFile(const std::string& path) {

@@ -5,14 +5,14 @@
 namespace platform {
 
 // The Windows error codes the program's file errors carry.
-inline constexpr int kErrorFileNotFound = 2;
-inline constexpr int kErrorPathNotFound = 3;
-inline constexpr int kErrorTooManyOpenFiles = 4;
-inline constexpr int kErrorAccessDenied = 5;
-inline constexpr int kErrorReadBeyondEnd = 100;
-inline constexpr int kErrorDiskWrite = 101;
-inline constexpr int kErrorNegativeSeek = 131;
-inline constexpr int kErrorInvalidName = 123;
+inline constexpr int ErrorFileNotFound = 2;
+inline constexpr int ErrorPathNotFound = 3;
+inline constexpr int ErrorTooManyOpenFiles = 4;
+inline constexpr int ErrorAccessDenied = 5;
+inline constexpr int ErrorReadBeyondEnd = 100;
+inline constexpr int ErrorDiskWrite = 101;
+inline constexpr int ErrorNegativeSeek = 131;
+inline constexpr int ErrorInvalidName = 123;
 
 // What was being done when errno was set; it decides how an ambiguous errno reads.
 enum class FileOperation { Open, Read, Write, Seek, Close, Inquire };

@@ -15,9 +15,9 @@ namespace platform {
 
 // File attribute values as the program uses them. Read-only maps to mode 0400, anything else
 // to mode 0600; hidden has no mode bit of its own.
-inline constexpr int kAttributeNormal = 0;
-inline constexpr int kAttributeReadOnly = 1;
-inline constexpr int kAttributeHidden = 2;
+inline constexpr int AttributeNormal = 0;
+inline constexpr int AttributeReadOnly = 1;
+inline constexpr int AttributeHidden = 2;
 
 enum class SeekOrigin { Begin, Current, End };
 
@@ -80,7 +80,7 @@ ExistingOutput InspectExistingOutput(const std::string& path);
 // True when path names something that is not a folder (a symlink counts, unfollowed).
 bool FileExists(const std::string& path);
 
-// Sets the attribute value (kAttribute* combined) of a plain file; false when it cannot.
+// Sets the attribute value (Attribute* combined) of a plain file; false when it cannot.
 bool SetFileAttributes(const std::string& path, int attributes);
 
 // Removes the file (a symlink, unfollowed), read-only or not, as resetting its attributes and

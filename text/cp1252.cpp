@@ -109,7 +109,7 @@ std::optional<std::string> FromUtf8(std::string_view utf8) {
 }
 
 std::string FileNameToCodePage(std::string_view utf8) {
-  return ConvertFromUtf8(utf8, [](std::string& out) { out += kNameSubstitute; });
+  return ConvertFromUtf8(utf8, [](std::string& out) { out += NameSubstitute; });
 }
 
 }  // namespace text

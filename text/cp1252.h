@@ -19,8 +19,8 @@ std::optional<std::string> FromUtf8(std::string_view utf8);
 
 // A file name of this system in the code page, for the places that store names in it: a
 // character the code page lacks, and a byte that is not part of well-formed UTF-8, become
-// kNameSubstitute, which every file system takes in a name.
-inline constexpr char kNameSubstitute = '_';
+// NameSubstitute, which every file system takes in a name.
+inline constexpr char NameSubstitute = '_';
 std::string FileNameToCodePage(std::string_view utf8);
 
 }  // namespace text

@@ -17,12 +17,12 @@ namespace {
 
 using testing_support::Bytes;
 
-constexpr std::size_t kCorpusSize = 4 << 20;
-constexpr int kZlibLevel = 6;
+constexpr std::size_t CorpusSize = 4 << 20;
+constexpr int ZlibLevel = 6;
 
 struct Corpus {
   testing_support::TempFolder folder;
-  Bytes hex = testing_support::IntelHexText(kCorpusSize, 2024);
+  Bytes hex = testing_support::IntelHexText(CorpusSize, 2024);
   std::string hexPath = folder.Write("image.hex", hex);
   std::string archivePath = folder.Path("image.he~");
   std::string scratchPath = folder.Path("scratch");
@@ -33,7 +33,7 @@ struct Corpus {
 Bytes Deflate(const Bytes& data) {
   uLongf size = compressBound(data.size());
   Bytes out(size);
-  if (compress2(out.data(), &size, data.data(), data.size(), kZlibLevel) != Z_OK) {
+  if (compress2(out.data(), &size, data.data(), data.size(), ZlibLevel) != Z_OK) {
     throw std::runtime_error("deflate failed");
   }
   out.resize(size);
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   std::printf("\nCorpus: %zu bytes of Intel-HEX text\n", corpus.hex.size());
   std::printf("Size ratio: LZ archive %.3f, zlib level %d %.3f\n",
               static_cast<double>(corpus.archiveSize) / static_cast<double>(corpus.hex.size()),
-              kZlibLevel,
+              ZlibLevel,
               static_cast<double>(corpus.deflated.size()) / static_cast<double>(corpus.hex.size()));
   auto& t = reporter.throughput;
   if (t.count("LZ/expand/real_time") && t.count("zlib/inflate/real_time")) {

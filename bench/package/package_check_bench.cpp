@@ -27,12 +27,12 @@ struct Firmware {
   scenario::PackagedUtility utility{{.mainHex = hex,
                                      .trailerOptions = {"--product", "Tessary 336", "--main-model",
                                                         "xx518200", "--country", "0"}}};
-  package::TailPiece main = package::ReadPackageFile(utility.File())->Tail.Main;
+  package::TailPiece main = package::ReadPackageFile(utility.File())->tail.main;
 };
 
 const Firmware& TheFirmware() {
-  static const Firmware firmware;
-  return firmware;
+  static const Firmware Firmware;
+  return Firmware;
 }
 
 void CheckMainImageInMemory(benchmark::State& state) {

@@ -33,11 +33,11 @@ struct Firmware {
 };
 
 void WholeUpgradeOfOneMegabyte(benchmark::State& state) {
-  static const Firmware firmware;
+  static const Firmware Firmware;
   Micros total = 0;
   Micros transfer = 0;
   for (auto _ : state) {
-    scenario::UpgradeRun run(firmware.utility.File());
+    scenario::UpgradeRun run(Firmware.utility.File());
     const sim::SimulatedModem& modem = run.Ports().AddModem(2);
     run.PlayUser(text::LanguageEnglish);
     Micros programming = 0;
@@ -47,7 +47,7 @@ void WholeUpgradeOfOneMegabyte(benchmark::State& state) {
     run.User().WhenLogLine(run.Form1().Memo1, "Flash file upload sent successfully.",
                            [&] { sent = run.Loop().Now(); });
     run.Run();
-    if (modem.Images().size() != 1 || modem.Images()[0].hexBytes != firmware.hex) {
+    if (modem.Images().size() != 1 || modem.Images()[0].hexBytes != Firmware.hex) {
       state.SkipWithError("the modem did not receive the packaged image");
       return;
     }
@@ -55,15 +55,15 @@ void WholeUpgradeOfOneMegabyte(benchmark::State& state) {
     transfer = sent - programming - PausesBeforeTransfer;
   }
 
-  const Micros predicted = LineTime(static_cast<std::int64_t>(firmware.hex.size()));
-  state.counters["hex_bytes"] = static_cast<double>(firmware.hex.size());
+  const Micros predicted = LineTime(static_cast<std::int64_t>(Firmware.hex.size()));
+  state.counters["hex_bytes"] = static_cast<double>(Firmware.hex.size());
   state.counters["virtual_s"] = static_cast<double>(total) / 1e6;
   state.counters["transfer_s"] = static_cast<double>(transfer) / 1e6;
   state.counters["idle_us"] = static_cast<double>(transfer - predicted);
   std::printf(
       "virtual line time of the whole upgrade: %.6f s\n"
       "transfer of %zu bytes: %.6f s, bytes x 10 / 115200 = %.6f s: %s (line idle %lld us)\n",
-      static_cast<double>(total) / 1e6, firmware.hex.size(), static_cast<double>(transfer) / 1e6,
+      static_cast<double>(total) / 1e6, Firmware.hex.size(), static_cast<double>(transfer) / 1e6,
       static_cast<double>(predicted) / 1e6, transfer == predicted ? "equal" : "NOT EQUAL",
       static_cast<long long>(transfer - predicted));
 }

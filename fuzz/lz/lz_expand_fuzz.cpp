@@ -47,7 +47,7 @@ Bytes ArchiveAround(const std::uint8_t* data, std::size_t size) {
   lz::TLZHeader header;
   header.FileName = lz::CountedString<12>("FUZZ.HEX");
   header.CompressedSize = static_cast<std::int32_t>(size);
-  header.Signature = lz::CountedString<8>(lz::kLZSignature);
+  header.Signature = lz::CountedString<8>(lz::LZSignature);
   const auto head = lz::EncodeLZHeader(header);
   Bytes archive(head.begin(), head.end());
   archive.insert(archive.end(), data, data + size);

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An input that is itself an archive is copied, not compressed: nothing to go back to.
   if (packed == input) return 0;
 
-  const Bytes stream(packed.begin() + lz::kLZHeaderSize, packed.end());
+  const Bytes stream(packed.begin() + lz::LZHeaderSize, packed.end());
   if (stream != lz_reference::ReferenceEncode(input, true).stream) std::abort();
   lz::LZDecompressFile(archive, expanded, nullptr, nullptr);
   if (ReadBytes(expanded) != input) std::abort();

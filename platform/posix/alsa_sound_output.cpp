@@ -13,8 +13,8 @@ namespace {
 
 // How often the player tops up the device, and how much sound the device holds ahead: the
 // buffer outlasts several feeding rounds, so a busy window does not make the sound stutter.
-constexpr std::uint32_t kFeedIntervalMs = 50;
-constexpr unsigned kLatencyUs = 500'000;
+constexpr std::uint32_t FeedIntervalMs = 50;
+constexpr unsigned LatencyUs = 500'000;
 
 snd_pcm_format_t SampleFormat(std::uint16_t bitsPerSample) {
   switch (bitsPerSample) {
@@ -64,13 +64,13 @@ bool AlsaSoundOutput::Play(const std::string& wavPath) {
     return false;
   }
   if (snd_pcm_set_params(pcm_, SampleFormat(sound_.bitsPerSample), SND_PCM_ACCESS_RW_INTERLEAVED,
-                         sound_.channels, sound_.sampleRate, 1, kLatencyUs) < 0) {
+                         sound_.channels, sound_.sampleRate, 1, LatencyUs) < 0) {
     Stop();
     return false;
   }
   framesWritten_ = 0;
   Feed();
-  if (Playing()) feedTimer_ = loop_.AddTimer(kFeedIntervalMs, [this] { Feed(); });
+  if (Playing()) feedTimer_ = loop_.AddTimer(FeedIntervalMs, [this] { Feed(); });
   return true;
 }
 

@@ -6,16 +6,16 @@
 namespace platform {
 namespace {
 
-constexpr int kFirstDosYear = 1980;
-constexpr int kLastDosYear = kFirstDosYear + 127;
+constexpr int FirstDosYear = 1980;
+constexpr int LastDosYear = FirstDosYear + 127;
 
 bool IsLeapYear(int year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
 int DaysInMonth(int year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+  constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
 }
 
 }  // namespace
@@ -25,10 +25,10 @@ std::optional<std::uint32_t> UnixTimeToDosDateTime(std::time_t time) {
   std::tm local{};
   if (::localtime_r(&time, &local) == nullptr) return std::nullopt;
   const int year = local.tm_year + 1900;
-  if (year < kFirstDosYear || year > kLastDosYear) return std::nullopt;
+  if (year < FirstDosYear || year > LastDosYear) return std::nullopt;
   // A leap second reads as the last even second of its minute.
   const int seconds = local.tm_sec > 59 ? 59 : local.tm_sec;
-  const std::uint32_t date = static_cast<std::uint32_t>((year - kFirstDosYear) << 9 |
+  const std::uint32_t date = static_cast<std::uint32_t>((year - FirstDosYear) << 9 |
                                                         (local.tm_mon + 1) << 5 | local.tm_mday);
   const std::uint32_t timeOfDay =
       static_cast<std::uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | seconds / 2);
@@ -36,7 +36,7 @@ std::optional<std::uint32_t> UnixTimeToDosDateTime(std::time_t time) {
 }
 
 std::optional<std::time_t> DosDateTimeToUnixTime(std::uint32_t dosDateTime) {
-  const int year = kFirstDosYear + static_cast<int>(dosDateTime >> 25);
+  const int year = FirstDosYear + static_cast<int>(dosDateTime >> 25);
   const int month = static_cast<int>(dosDateTime >> 21 & 0x0F);
   const int day = static_cast<int>(dosDateTime >> 16 & 0x1F);
   const int hour = static_cast<int>(dosDateTime >> 11 & 0x1F);

@@ -21,7 +21,7 @@ bool FileExists(const std::string& path) {
 bool SetFileAttributes(const std::string& path, int attributes) {
   struct stat info {};
   if (HasNul(path) || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  const mode_t mode = (attributes & kAttributeReadOnly) != 0 ? 0400 : 0600;
+  const mode_t mode = (attributes & AttributeReadOnly) != 0 ? 0400 : 0600;
   return ::fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0;
 }
 

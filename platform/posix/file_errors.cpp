@@ -11,29 +11,29 @@
 namespace platform {
 namespace {
 
-constexpr int kErrorReadFault = 30;
+constexpr int ErrorReadFault = 30;
 // Errors without a Windows counterpart keep their errno, lifted clear of the Windows codes.
-constexpr int kUnmappedErrorBase = 1000;
+constexpr int UnmappedErrorBase = 1000;
 
 std::string MessageFor(int windowsCode) {
   switch (windowsCode) {
-    case kErrorFileNotFound:
+    case ErrorFileNotFound:
       return "File not found";
-    case kErrorPathNotFound:
+    case ErrorPathNotFound:
       return "Path not found";
-    case kErrorTooManyOpenFiles:
+    case ErrorTooManyOpenFiles:
       return "Too many open files";
-    case kErrorAccessDenied:
+    case ErrorAccessDenied:
       return "File access denied";
-    case kErrorReadFault:
+    case ErrorReadFault:
       return "Read fault";
-    case kErrorReadBeyondEnd:
+    case ErrorReadBeyondEnd:
       return "Read beyond end of file";
-    case kErrorDiskWrite:
+    case ErrorDiskWrite:
       return "Disk write error";
-    case kErrorInvalidName:
+    case ErrorInvalidName:
       return "Invalid file name";
-    case kErrorNegativeSeek:
+    case ErrorNegativeSeek:
       return "Seek before start of file";
     default:
       return "I/O error " + std::to_string(windowsCode);
@@ -52,13 +52,13 @@ bool FolderOfPathExists(const std::string& path) {
 int WindowsCodeFor(int errnoValue, FileOperation operation, const std::string& path) {
   switch (errnoValue) {
     case ENOENT:
-      return FolderOfPathExists(path) ? kErrorFileNotFound : kErrorPathNotFound;
+      return FolderOfPathExists(path) ? ErrorFileNotFound : ErrorPathNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-      return kErrorPathNotFound;
+      return ErrorPathNotFound;
     case EMFILE:
     case ENFILE:
-      return kErrorTooManyOpenFiles;
+      return ErrorTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
@@ -67,27 +67,27 @@ int WindowsCodeFor(int errnoValue, FileOperation operation, const std::string& p
     case ETXTBSY:
     case EEXIST:
     case EBADF:
-      return kErrorAccessDenied;
+      return ErrorAccessDenied;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return kErrorDiskWrite;
+      return ErrorDiskWrite;
     case EINVAL:
-      if (operation == FileOperation::Seek) return kErrorNegativeSeek;
+      if (operation == FileOperation::Seek) return ErrorNegativeSeek;
       break;
     case EIO:
-      return operation == FileOperation::Read ? kErrorReadFault : kErrorDiskWrite;
+      return operation == FileOperation::Read ? ErrorReadFault : ErrorDiskWrite;
     default:
       break;
   }
-  return kUnmappedErrorBase + errnoValue;
+  return UnmappedErrorBase + errnoValue;
 }
 
 }  // namespace
 
 void RaiseFileError(int errnoValue, FileOperation operation, const std::string& path) {
   const int code = WindowsCodeFor(errnoValue, operation, path);
-  if (code >= kUnmappedErrorBase) {
+  if (code >= UnmappedErrorBase) {
     throw EInOutError(
         code, MessageFor(code) + " (" + std::generic_category().message(errnoValue) + ")", path);
   }
@@ -99,7 +99,7 @@ void RaiseFileError(int windowsCode, const std::string& path) {
 }
 
 void RequireValidPathName(const std::string& path) {
-  if (path.find('\0') != std::string::npos) RaiseFileError(kErrorInvalidName, path);
+  if (path.find('\0') != std::string::npos) RaiseFileError(ErrorInvalidName, path);
 }
 
 }  // namespace platform

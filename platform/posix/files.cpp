@@ -13,7 +13,7 @@
 namespace platform {
 namespace {
 
-constexpr int kNoFile = -1;
+constexpr int NoFile = -1;
 
 }  // namespace
 
@@ -33,7 +33,7 @@ File File::OpenRegular(const std::string& path, int accessFlags) {
   File file(fd, path);
   struct stat info {};
   if (::fstat(fd, &info) != 0) RaiseFileError(errno, FileOperation::Open, path);
-  if (!S_ISREG(info.st_mode)) RaiseFileError(kErrorAccessDenied, path);
+  if (!S_ISREG(info.st_mode)) RaiseFileError(ErrorAccessDenied, path);
   return file;
 }
 
@@ -55,7 +55,7 @@ File File::CreateOutput(const std::string& path) {
     // Removing a device or a FIFO would harm others; a read-only file Windows keeps.
     case ExistingOutput::NotAFile:
     case ExistingOutput::ReadOnly:
-      RaiseFileError(kErrorAccessDenied, path);
+      RaiseFileError(ErrorAccessDenied, path);
   }
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) RaiseFileError(errno, FileOperation::Open, path);
@@ -75,12 +75,12 @@ ExistingOutput InspectExistingOutput(const std::string& path) {
 }
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, kNoFile)), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, NoFile)), path_(std::move(other.path_)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, kNoFile);
+    fd_ = std::exchange(other.fd_, NoFile);
     path_ = std::move(other.path_);
   }
   return *this;
@@ -152,7 +152,7 @@ bool File::SetLastWriteDosDateTime(std::uint32_t dosDateTime) {
 
 void File::Close() {
   if (fd_ < 0) return;
-  const int result = ::close(std::exchange(fd_, kNoFile));
+  const int result = ::close(std::exchange(fd_, NoFile));
   // Linux releases the descriptor even when close fails; only a lost write is worth raising.
   if (result != 0 && errno != EINTR) RaiseFileError(errno, FileOperation::Close, path_);
 }

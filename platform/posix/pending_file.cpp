@@ -20,7 +20,7 @@
 namespace platform {
 namespace {
 
-constexpr std::array kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array EndingSignals = {SIGINT, SIGTERM, SIGHUP};
 
 // The names a signal handler must remove. A handler may use nothing that is not ready before
 // it runs, so this is a fixed table in static storage, the one piece of process-wide state
@@ -30,8 +30,8 @@ struct Slot {
   char path[PATH_MAX];
 };
 static_assert(std::atomic<bool>::is_always_lock_free);
-constexpr int kSlotCount = 16;
-Slot pendingSlots[kSlotCount];
+constexpr int SlotCount = 16;
+Slot pendingSlots[SlotCount];
 bool handlersInstalled = false;
 
 extern "C" void RemovePendingFiles(int signal) {
@@ -48,7 +48,7 @@ extern "C" void RemovePendingFiles(int signal) {
 void InstallHandlers() {
   if (handlersInstalled) return;
   handlersInstalled = true;
-  for (const int signal : kEndingSignals) {
+  for (const int signal : EndingSignals) {
     struct sigaction current {};
     if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
     struct sigaction removal {};
@@ -65,7 +65,7 @@ class SignalsHeld {
   SignalsHeld() {
     sigset_t held;
     sigemptyset(&held);
-    for (const int signal : kEndingSignals)
+    for (const int signal : EndingSignals)
       sigaddset(&held, signal);
     ::sigprocmask(SIG_BLOCK, &held, &previous_);
   }
@@ -79,7 +79,7 @@ class SignalsHeld {
 
 int Arm(const std::string& path) {
   if (path.size() >= PATH_MAX) RaiseFileError(ENAMETOOLONG, FileOperation::Open, path);
-  for (int i = 0; i < kSlotCount; ++i) {
+  for (int i = 0; i < SlotCount; ++i) {
     Slot& slot = pendingSlots[i];
     if (slot.armed.load()) continue;
     std::memcpy(slot.path, path.c_str(), path.size() + 1);
@@ -116,9 +116,9 @@ void RequireReplaceable(const std::string& path) {
     case ExistingOutput::Replaceable:
       return;
     case ExistingOutput::NotAFile:
-      throw EInOutError(kErrorAccessDenied, path + " exists and is not a regular file", path);
+      throw EInOutError(ErrorAccessDenied, path + " exists and is not a regular file", path);
     case ExistingOutput::ReadOnly:
-      throw EInOutError(kErrorAccessDenied, path + " is read-only", path);
+      throw EInOutError(ErrorAccessDenied, path + " is read-only", path);
   }
 }
 

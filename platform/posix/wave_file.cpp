@@ -11,8 +11,8 @@
 namespace platform {
 namespace {
 
-constexpr std::uint16_t kFormatPcm = 1;
-constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+constexpr std::uint16_t FormatPcm = 1;
+constexpr std::uint16_t FormatExtensible = 0xFFFE;
 
 std::uint32_t Le32(const std::uint8_t* p) {
   return ReadLittleEndian32(std::span(p, 4), 0);
@@ -45,7 +45,7 @@ WaveSound ParseWave(const std::vector<std::uint8_t>& file) {
     if (IsTag(chunk, "fmt ")) {
       if (size < 16) NotPlayable("format chunk too short");
       const std::uint16_t format = Le16(chunk + 8);
-      if (format != kFormatPcm && format != kFormatExtensible) NotPlayable("not PCM");
+      if (format != FormatPcm && format != FormatExtensible) NotPlayable("not PCM");
       sound.channels = Le16(chunk + 10);
       sound.sampleRate = Le32(chunk + 12);
       sound.bitsPerSample = Le16(chunk + 22);

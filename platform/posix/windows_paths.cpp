@@ -13,8 +13,8 @@
 namespace platform {
 namespace {
 
-constexpr int kPathNotFound = 3;
-constexpr int kAccessDenied = 5;
+constexpr int PathNotFound = 3;
+constexpr int AccessDenied = 5;
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -58,21 +58,21 @@ std::string JoinComponents(std::string_view name) {
 std::string DriveCFolder() {
   const std::string folder = ChosenDriveCFolder();
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    throw EInOutError(errno == ENOENT ? kPathNotFound : kAccessDenied,
+    throw EInOutError(errno == ENOENT ? PathNotFound : AccessDenied,
                       "Cannot create the drive C: folder " + folder + ": " + std::strerror(errno));
   }
   struct stat info {};
   if (lstat(folder.c_str(), &info) != 0) {
-    throw EInOutError(kPathNotFound, "Drive C: folder " + folder + ": " + std::strerror(errno));
+    throw EInOutError(PathNotFound, "Drive C: folder " + folder + ": " + std::strerror(errno));
   }
   if (S_ISLNK(info.st_mode)) {
-    throw EInOutError(kAccessDenied, "Drive C: folder " + folder + " is a symlink; refused");
+    throw EInOutError(AccessDenied, "Drive C: folder " + folder + " is a symlink; refused");
   }
   if (!S_ISDIR(info.st_mode)) {
-    throw EInOutError(kPathNotFound, "Drive C: folder " + folder + " is not a folder");
+    throw EInOutError(PathNotFound, "Drive C: folder " + folder + " is not a folder");
   }
   if (info.st_uid != geteuid()) {
-    throw EInOutError(kAccessDenied,
+    throw EInOutError(AccessDenied,
                       "Drive C: folder " + folder + " belongs to another user; refused");
   }
   return folder;
@@ -82,8 +82,8 @@ std::string LocalPath(std::string_view windowsName) {
   if (windowsName.starts_with('/')) return std::string(windowsName);
   if (!HasDrive(windowsName)) return JoinComponents(windowsName);
   if (std::toupper(static_cast<unsigned char>(windowsName[0])) != 'C') {
-    throw EInOutError(kPathNotFound, "No drive " + std::string(windowsName.substr(0, 2)) +
-                                         " on this system: " + std::string(windowsName));
+    throw EInOutError(PathNotFound, "No drive " + std::string(windowsName.substr(0, 2)) +
+                                        " on this system: " + std::string(windowsName));
   }
   const std::string rest = JoinComponents(windowsName.substr(2));
   const std::string folder = DriveCFolder();

@@ -8,8 +8,8 @@
 namespace platform {
 namespace {
 
-constexpr int kMessageMargin = 16;
-constexpr int kMessageIconSize = 32;
+constexpr int MessageMargin = 16;
+constexpr int MessageIconSize = 32;
 
 }  // namespace
 
@@ -21,7 +21,7 @@ MessageBoxWindow::MessageBoxWindow(MessageBoxForm& box, QtEventLoop& loop, FormW
 int MessageBoxWindow::ClientWidth() const {
   int width = FormWindow::ClientWidth();
   for (const QWidget* widget : ClientArea().findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    width = std::max(width, widget->geometry().right() + 1 + kMessageMargin);
+    width = std::max(width, widget->geometry().right() + 1 + MessageMargin);
   return width;
 }
 
@@ -41,8 +41,8 @@ void MessageBoxWindow::AddIcon(MessageIcon icon) {
   }
   auto* label = new QLabel(&ClientArea());
   label->setObjectName("MessageIcon");
-  label->setPixmap(style()->standardIcon(pixmap).pixmap(kMessageIconSize, kMessageIconSize));
-  label->setGeometry(kMessageMargin, kMessageMargin, kMessageIconSize, kMessageIconSize);
+  label->setPixmap(style()->standardIcon(pixmap).pixmap(MessageIconSize, MessageIconSize));
+  label->setGeometry(MessageMargin, MessageMargin, MessageIconSize, MessageIconSize);
 }
 
 }  // namespace platform

@@ -14,11 +14,11 @@
 namespace platform {
 namespace {
 
-constexpr auto kPostedCallType = static_cast<QEvent::Type>(QEvent::User + 1);
+constexpr auto PostedCallType = static_cast<QEvent::Type>(QEvent::User + 1);
 
 class PostedCall final : public QEvent {
  public:
-  explicit PostedCall(std::function<void()> fn) : QEvent(kPostedCallType), fn(std::move(fn)) {}
+  explicit PostedCall(std::function<void()> fn) : QEvent(PostedCallType), fn(std::move(fn)) {}
   std::function<void()> fn;
 };
 
@@ -32,7 +32,7 @@ class QtEventLoop::Receiver final : public QObject {
 
  protected:
   bool event(QEvent* event) override {
-    if (event->type() != kPostedCallType) return QObject::event(event);
+    if (event->type() != PostedCallType) return QObject::event(event);
     loop_.Dispatch(static_cast<PostedCall*>(event)->fn);
     return true;
   }

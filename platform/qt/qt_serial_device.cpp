@@ -14,9 +14,9 @@ namespace {
 
 // While input is held, Qt takes no more bytes off the tty than it already has; the kernel's
 // buffer then fills and its RTS/CTS handshake stops the peer.
-constexpr qint64 kHeldReadBuffer = 1;
+constexpr qint64 HeldReadBuffer = 1;
 // Otherwise Qt buffers no more than this before it waits for the port to take bytes out.
-constexpr qint64 kReadBuffer = 4096;
+constexpr qint64 ReadBuffer = 4096;
 
 }  // namespace
 
@@ -30,7 +30,7 @@ QtSerialDevice::QtSerialDevice(QtEventLoop& loop, const std::string& path,
                                KernelOutputQueue kernelQueue)
     : loop_(loop), kernelQueue_(std::move(kernelQueue)) {
   port_.setPortName(QString::fromStdString(path));
-  port_.setReadBufferSize(kReadBuffer);
+  port_.setReadBufferSize(ReadBuffer);
   if (!port_.open(QIODevice::ReadWrite)) {
     throw SerialOpenError(DiagnoseSerialOpen(path, port_.errorString().toStdString()));
   }
@@ -118,7 +118,7 @@ void QtSerialDevice::StopWatching() {
 
 void QtSerialDevice::HoldInput(bool hold) {
   if (failed_) return;
-  port_.setReadBufferSize(hold ? kHeldReadBuffer : kReadBuffer);
+  port_.setReadBufferSize(hold ? HeldReadBuffer : ReadBuffer);
 }
 
 void QtSerialDevice::OnError(QSerialPort::SerialPortError error) {

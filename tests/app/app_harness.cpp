@@ -34,7 +34,7 @@ Harness::Harness(Scenario scenario_, std::vector<std::string> parameters, Progra
       user(loop, program.App()) {
   platform::Timer& timer = Form1().Timer1;
   timer.OnTimer = [this, stepMachine = timer.OnTimer] {
-    steps.push_back(State().Step.CurrentStep);
+    steps.push_back(State().step.CurrentStep);
     stepMachine();
   };
 }
@@ -45,14 +45,14 @@ void Harness::Settle() {
 
 void Harness::RunUntilStep(std::uint16_t step) {
   const std::size_t ticks = steps.size();
-  loop.RunUntil([&] { return steps.size() > ticks && State().Step.CurrentStep == step; },
+  loop.RunUntil([&] { return steps.size() > ticks && State().step.CurrentStep == step; },
                 loop.Now() + 600 * Second);
 }
 
 void Harness::RunUpgrade() {
   Start();
   Settle();
-  if (State().Step.CurrentStep != StepNumber(Step::WaitForUser)) return;
+  if (State().step.CurrentStep != StepNumber(Step::WaitForUser)) return;
   Form1().Button2.Click();
   Settle();
 }

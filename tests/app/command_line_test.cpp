@@ -43,7 +43,7 @@ TEST(DebugOption, TurnsOnDebugModeForTheWholeRun) {
   testing::Harness h({}, {"COM2", "--debug"}, {.debug = true});
   h.Start();
   h.Settle();
-  EXPECT_TRUE(h.State().Step.DebugMode);
+  EXPECT_TRUE(h.State().step.DebugMode);
   EXPECT_EQ(h.Log().back(),
             "Press the FLASH! button to begin flashing the currently selected modem.");
   EXPECT_NE(std::find(h.Log().begin(), h.Log().end(), "Debug mode is active."), h.Log().end());

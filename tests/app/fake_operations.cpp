@@ -15,7 +15,7 @@ bool FakeOperations::Record(const std::string& name, const std::string& argument
   const std::string call = name + "(" + argument + ")";
   calls_.push_back(call);
   if (OnCall) OnCall(call);
-  const std::string key = name + "@" + std::to_string(state_.Step.CurrentStep);
+  const std::string key = name + "@" + std::to_string(state_.step.CurrentStep);
   if (scenario_.throwing.contains(key)) throw platform::EInOutError(5, "File access denied");
   return scenario_.failing.contains(key);
 }
@@ -30,7 +30,7 @@ bool FakeOperations::ReadPackageTrailer() {
 
 void FakeOperations::DecodePackageTrailer() {
   Record("DecodePackageTrailer");
-  package::PackageInfo& info = state_.Package.Info;
+  package::PackageInfo& info = state_.package.info;
   info.BootLength = scenario_.bootLength;
   info.MainLength = scenario_.mainLength;
   info.BootModel = scenario_.bootModel;
@@ -40,7 +40,7 @@ void FakeOperations::DecodePackageTrailer() {
 
 void FakeOperations::ApplyPackageSettings() {
   Record("ApplyPackageSettings");
-  state_.Package.Settings.ProductName = state_.Package.Info.ProductName;
+  state_.package.settings.ProductName = state_.package.info.ProductName;
 }
 
 void FakeOperations::LogPackageInfo() {
@@ -49,7 +49,7 @@ void FakeOperations::LogPackageInfo() {
 
 package::ArchiveOutcome FakeOperations::Extract(bool boot) {
   const bool failed = Record(boot ? "ExtractBootArchive" : "ExtractMainArchive");
-  state_.Package.Pass.HexFileName = HexFile(boot).string();
+  state_.package.pass.HexFileName = HexFile(boot).string();
   return failed ? package::ArchiveOutcome::ProgramFileUnreadable : package::ArchiveOutcome::Ready;
 }
 
@@ -58,7 +58,7 @@ package::ArchiveOutcome FakeOperations::Expand(bool boot) {
     return package::ArchiveOutcome::PackageDamaged;  // as a HEX file unlike its promise
   }
   std::ofstream(HexFile(boot)) << ":00000001FF\n";
-  state_.Package.Pass.HexFileSize = 12;
+  state_.package.pass.HexFileSize = 12;
   return package::ArchiveOutcome::Ready;
 }
 
@@ -101,7 +101,7 @@ void FakeOperations::ProbePort(std::uint8_t n) {
     flags.DevicePresent[n] = 1;
     flags.ModemFound[n] = 1;
     flags.CodeDamaged[n] = has(scenario_.damaged) ? 1 : 0;
-    ++state_.Modem.ModemCount;
+    ++state_.modem.ModemCount;
     form_.PortEdit(n).SetText("modem found");
     form_.PortCheckBox(n).SetChecked(true);
   } else {
@@ -112,7 +112,7 @@ void FakeOperations::ProbePort(std::uint8_t n) {
 bool FakeOperations::CheckCountry() {
   if (Record("CheckCountry")) return false;
   const bool rejected = scenario_.failing.contains("CountryRejected@21");
-  state_.Modem.CountryRejected = rejected ? 1 : 0;
+  state_.modem.CountryRejected = rejected ? 1 : 0;
   return true;
 }
 
@@ -146,7 +146,7 @@ void FakeOperations::StartHexTransfer() {
 
 bool FakeOperations::AwaitProgrammingVerdict(std::uint16_t delayMs) {
   const bool failed = Record("AwaitProgrammingVerdict", std::to_string(delayMs));
-  state_.Modem.ModemCodeVerdict = failed ? 0 : 1;
+  state_.modem.ModemCodeVerdict = failed ? 0 : 1;
   return !failed;
 }
 

@@ -54,7 +54,7 @@ TEST(UpdateFlashButton, NeedsATickedBoxAndAStepAboveFour) {
   for (const Case c : {Case{0, true, false}, Case{4, true, false}, Case{5, true, true},
                        Case{20, true, true}, Case{20, false, false}, Case{99, false, false}}) {
     Harness h;
-    h.State().Step.CurrentStep = c.step;
+    h.State().step.CurrentStep = c.step;
     h.Form1().CheckBox3.SetChecked(c.ticked);
     h.Form1().UpdateFlashButton();
     EXPECT_EQ(h.Form1().Button2.Enabled(), c.enabled) << "step " << c.step;
@@ -127,8 +127,8 @@ TEST(AboutBox, OpensModallyAndGoesWithOk) {
   h.user.WhenModal([&](platform::Form& box) {
     auto& about = dynamic_cast<TAboutBox&>(box);
     caption = about.Caption();
-    pictureWidth = about.ProgramIcon.PixelWidth();
-    pictureHeight = about.ProgramIcon.PixelHeight();
+    pictureWidth = about.programIcon.PixelWidth();
+    pictureHeight = about.programIcon.PixelHeight();
     platform::ScriptedUser::AnswerOk(box);
   });
   h.user.At(Second, [&] { h.Form1().About1.Click(); });
@@ -160,8 +160,8 @@ TEST_P(DebugEcho, CopiesLinesOfMoreThanFourCharacters) {
   TForm1& form = h.Form1();
   form.Timer1.SetEnabled(false);
   ScriptedDevice& line = OpenPortOnCom2(h);
-  h.State().Step.DebugMode = c.debugMode;
-  h.State().Modem.EchoTriggerHandle = form.ApdComPort1.AddDataTrigger("\r", false);
+  h.State().step.DebugMode = c.debugMode;
+  h.State().modem.EchoTriggerHandle = form.ApdComPort1.AddDataTrigger("\r", false);
 
   line.Deliver(c.received);
   h.loop.ProcessMessages(0);
@@ -184,16 +184,16 @@ TEST(DebugEcho, EndsWithTheTransfer) {
   TForm1& form = h.Form1();
   form.Timer1.SetEnabled(false);
   ScriptedDevice& line = OpenPortOnCom2(h);
-  h.State().Step.DebugMode = true;
-  h.State().Modem.EchoTriggerHandle = form.ApdComPort1.AddDataTrigger("\r", false);
-  h.State().Step.TransferPass = 2;
+  h.State().step.DebugMode = true;
+  h.State().modem.EchoTriggerHandle = form.ApdComPort1.AddDataTrigger("\r", false);
+  h.State().step.TransferPass = 2;
 
   form.ApdProtocol1.OnProtocolFinish(0);
   line.Deliver("\r\nProgram was successful\r\n");
   h.loop.ProcessMessages(0);
 
   EXPECT_EQ(h.Log(), (std::vector<std::string>{"Flash file upload sent successfully."}));
-  EXPECT_EQ(h.State().Step.CurrentStep, 70);
+  EXPECT_EQ(h.State().step.CurrentStep, 70);
 }
 
 }  // namespace

@@ -73,11 +73,11 @@ class ParallelRunTest : public ::testing::Test {
                                         {"TESSARY_COM1", "/dev/ttyS0"},
                                         {"TESSARY_COM3", "/dev/ttyS2"},
                                         {"TESSARY_DRIVE_C", "/home/op/c"}},
-                        .workFolder = folder.Work(),
+                        .workFolder = folder_.Work(),
                         .debug = true,
                         .logFile = std::move(logFile)};
     fs::create_directory(setup.workFolder);
-    ParallelRun run(children, std::move(setup), out, errors, record);
+    ParallelRun run(children_, std::move(setup), out_, errors_, record_);
     return run.Run();
   }
   static Lines LinesOf(const std::ostringstream& stream) {
@@ -88,87 +88,87 @@ class ParallelRunTest : public ::testing::Test {
     return lines;
   }
 
-  testing_support::TempFolder folder;
-  ScriptedChildren children;
-  std::ostringstream out;
-  std::ostringstream errors;
-  RunRecord record{&errors, ""};
+  testing_support::TempFolder folder_;
+  ScriptedChildren children_;
+  std::ostringstream out_;
+  std::ostringstream errors_;
+  RunRecord record_{&errors_, ""};
 };
 
 TEST_F(ParallelRunTest, EachDeviceRunsAloneAndItsLinesComeOutWholeWithItsName) {
-  children.Writes(0, ChildStream::Output, "Tessary 336 fl");
-  children.Writes(1, ChildStream::Output, "Tessary 336 flash utility initialized...\nDev");
-  children.Writes(0, ChildStream::Output, "ash utility initialized...\n");
-  children.Writes(2, ChildStream::Errors, "image 1/1: 3378 of 33780 bytes (10%)\n");
-  children.Writes(1, ChildStream::Output, "ice present on COM1.\nCompl");
-  children.Ends(1, {.exitStatus = 4});
-  children.Ends(0, {.exitStatus = 0});
-  children.Ends(2, {.exitStatus = 1});
+  children_.Writes(0, ChildStream::Output, "Tessary 336 fl");
+  children_.Writes(1, ChildStream::Output, "Tessary 336 flash utility initialized...\nDev");
+  children_.Writes(0, ChildStream::Output, "ash utility initialized...\n");
+  children_.Writes(2, ChildStream::Errors, "image 1/1: 3378 of 33780 bytes (10%)\n");
+  children_.Writes(1, ChildStream::Output, "ice present on COM1.\nCompl");
+  children_.Ends(1, {.exitStatus = 4});
+  children_.Ends(0, {.exitStatus = 0});
+  children_.Ends(2, {.exitStatus = 1});
   const int status =
       Run({{"COM2", "/tmp/com2"}, {"ttyUSB0", "/dev/ttyUSB0"}, {"ttyS0", "/dev/ttyS0"}},
           "/var/log/run.log");
 
   EXPECT_EQ(status, ExitUpgradeFailed);
-  EXPECT_EQ(LinesOf(out), (Lines{"ttyUSB0: Tessary 336 flash utility initialized...",
-                                 "COM2: Tessary 336 flash utility initialized...",
-                                 "ttyUSB0: Device present on COM1.", "ttyUSB0: Compl"}));
-  const Lines errorLines = LinesOf(errors);
+  EXPECT_EQ(LinesOf(out_), (Lines{"ttyUSB0: Tessary 336 flash utility initialized...",
+                                  "COM2: Tessary 336 flash utility initialized...",
+                                  "ttyUSB0: Device present on COM1.", "ttyUSB0: Compl"}));
+  const Lines errorLines = LinesOf(errors_);
   EXPECT_NE(std::find(errorLines.begin(), errorLines.end(),
                       "ttyS0: image 1/1: 3378 of 33780 bytes (10%)"),
             errorLines.end())
-      << errors.str();
+      << errors_.str();
   for (const char* result : {"upgraded", "no modem", "failed"})
-    EXPECT_NE(errors.str().find(result), std::string::npos) << result;
+    EXPECT_NE(errors_.str().find(result), std::string::npos) << result;
 
-  ASSERT_EQ(children.started.size(), 3u);
-  EXPECT_EQ(children.started[0].argv,
+  ASSERT_EQ(children_.started.size(), 3u);
+  EXPECT_EQ(children_.started[0].argv,
             (Lines{"/opt/tessary-flash", "--headless", "--quiet", "--only-named-ports", "--port",
                    "COM1=/tmp/com2", "--debug", "--log", "/var/log/run.COM2.log"}));
   for (std::size_t i = 0; i < 3; ++i) {
-    const platform::ChildCommand& command = children.started[i];
-    const fs::path own = fs::path(folder.Work()) / std::to_string(i + 1);
+    const platform::ChildCommand& command = children_.started[i];
+    const fs::path own = fs::path(folder_.Work()) / std::to_string(i + 1);
     EXPECT_EQ(command.workingDirectory, (own / "work").string());
     EXPECT_EQ(command.environment.at("TESSARY_DRIVE_C"), (own / "drive-c").string());
     EXPECT_EQ(command.environment.at("HOME"), "/home/op");
     EXPECT_FALSE(command.environment.contains("TESSARY_COM1"));
     EXPECT_FALSE(command.environment.contains("TESSARY_COM3"));
-    EXPECT_TRUE(children.startFolders[i].workingDirectory);
-    EXPECT_EQ(children.startFolders[i].driveC, fs::perms::owner_all);
+    EXPECT_TRUE(children_.startFolders[i].workingDirectory);
+    EXPECT_EQ(children_.startFolders[i].driveC, fs::perms::owner_all);
   }
-  EXPECT_FALSE(fs::exists(folder.Work()));
+  EXPECT_FALSE(fs::exists(folder_.Work()));
 }
 
 // Each signal goes on to every run still going, whose flash guard decides what it means.
 TEST_F(ParallelRunTest, StopSignalsGoOnToTheRunsStillGoing) {
-  children.Ends(0, {.exitStatus = 4});
-  children.Receives(StopSignal::Interrupt);
-  children.Receives(StopSignal::Terminate);
-  children.Ends(2, {.exitStatus = 5});
-  children.Ends(1, {.killedBy = 9});
+  children_.Ends(0, {.exitStatus = 4});
+  children_.Receives(StopSignal::Interrupt);
+  children_.Receives(StopSignal::Terminate);
+  children_.Ends(2, {.exitStatus = 5});
+  children_.Ends(1, {.killedBy = 9});
   const int status = Run({{"a", "/tmp/a"}, {"b", "/tmp/b"}, {"c", "/tmp/c"}});
 
   EXPECT_EQ(status, ExitInterrupted);
-  EXPECT_EQ(children.signalled,
+  EXPECT_EQ(children_.signalled,
             (std::vector<std::pair<std::size_t, StopSignal>>{{1, StopSignal::Interrupt},
                                                              {2, StopSignal::Interrupt},
                                                              {1, StopSignal::Terminate},
                                                              {2, StopSignal::Terminate}}));
-  EXPECT_NE(errors.str().find("SIGINT passed on to the 2 runs still going."), std::string::npos)
-      << errors.str();
-  EXPECT_NE(errors.str().find("killed by signal 9"), std::string::npos) << errors.str();
+  EXPECT_NE(errors_.str().find("SIGINT passed on to the 2 runs still going."), std::string::npos)
+      << errors_.str();
+  EXPECT_NE(errors_.str().find("killed by signal 9"), std::string::npos) << errors_.str();
 }
 
 TEST_F(ParallelRunTest, ARunThatCannotStartIsAFailureAndTheOthersGoOn) {
-  children.refused = {0};
-  children.Ends(1, {.exitStatus = 0});
+  children_.refused = {0};
+  children_.Ends(1, {.exitStatus = 0});
   EXPECT_EQ(Run({{"a", "/tmp/a"}, {"b", "/tmp/b"}}), ExitUpgradeFailed);
-  EXPECT_NE(errors.str().find("not started: cannot start it"), std::string::npos) << errors.str();
+  EXPECT_NE(errors_.str().find("not started: cannot start it"), std::string::npos) << errors_.str();
 }
 
 TEST_F(ParallelRunTest, NoDeviceIsNoModemToFlash) {
   EXPECT_EQ(Run({}), ExitNoModemToFlash);
-  EXPECT_TRUE(children.started.empty());
-  EXPECT_NE(errors.str().find("no serial device to flash"), std::string::npos);
+  EXPECT_TRUE(children_.started.empty());
+  EXPECT_NE(errors_.str().find("no serial device to flash"), std::string::npos);
 }
 
 }  // namespace

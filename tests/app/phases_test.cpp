@@ -111,19 +111,19 @@ TEST_P(StartOver, ClearsTheRunAndDiscoversAgain) {
     h.Settle();
   }
   const std::string mirroredBefore = h.mirror.str();
-  h.State().Modem.CountryRejected = 1;
+  h.State().modem.CountryRejected = 1;
 
   h.Form1().Button4.Click();
 
-  EXPECT_EQ(h.State().Step.CurrentStep, 0);
+  EXPECT_EQ(h.State().step.CurrentStep, 0);
   EXPECT_TRUE(h.Form1().Timer1.Enabled());
   EXPECT_TRUE(h.Log().empty());
   EXPECT_EQ(h.mirror.str(), mirroredBefore);
   for (std::uint8_t n = 1; n <= 4; ++n)
     EXPECT_EQ(h.Form1().PortEdit(n).Text(), "");
   EXPECT_EQ(h.Controls(), "quit=1 flash=0 startOver=0 boxes=0000 ticked=0000 progress=00 search=0");
-  EXPECT_EQ(h.State().Modem.ModemCount, 0);
-  EXPECT_EQ(h.State().Modem.CountryRejected, 0);
+  EXPECT_EQ(h.State().modem.ModemCount, 0);
+  EXPECT_EQ(h.State().modem.CountryRejected, 0);
   EXPECT_EQ(h.Form1().SelectedPortRef(), 0);
   const modem::PortFlags& flags = h.Form1().PortFlagsRef();
   for (std::uint8_t n = 1; n <= 4; ++n) {
@@ -166,7 +166,7 @@ TEST(StartOver, AfterDebugStartKeepsDebugMode) {
   h.RunUpgrade();
   h.Form1().Button4.Click();
   h.Settle();
-  EXPECT_TRUE(h.State().Step.DebugMode);
+  EXPECT_TRUE(h.State().step.DebugMode);
   EXPECT_EQ(h.Log()[1], "Debug mode is active.");
 }
 
@@ -194,7 +194,7 @@ TEST(UntickedBeforeStep21, GoesBackToTheChoice) {
   h.Form1().CheckBox2.Click();  // the user unticks before the next tick
   h.Settle();
 
-  EXPECT_EQ(h.State().Step.CurrentStep, 20);
+  EXPECT_EQ(h.State().step.CurrentStep, 20);
   EXPECT_FALSE(h.Form1().Timer1.Enabled());
   EXPECT_EQ(h.Controls(), "quit=1 flash=0 startOver=1 boxes=0100 ticked=0000 progress=00 search=0");
   EXPECT_EQ(h.Form1().SelectedPortRef(), 0);
@@ -235,7 +235,7 @@ TEST_P(ExceptionInAStep, ShowsTheErrorBoxAndStopsThere) {
   EXPECT_EQ(boxText, "File access denied");
   EXPECT_EQ(boxCaption, "Orvell Tessary Flash Utility");
   EXPECT_EQ(boxIcon, platform::MessageIcon::Error);
-  EXPECT_EQ(h.State().Step.CurrentStep, c.step);
+  EXPECT_EQ(h.State().step.CurrentStep, c.step);
   EXPECT_FALSE(h.Form1().Timer1.Enabled());
   EXPECT_FALSE(h.loop.Terminated());
 

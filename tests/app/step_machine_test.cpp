@@ -336,9 +336,9 @@ TEST(StepMachine, FlashesTheTickedPort) {
 TEST(StepMachine, StepsOutsideTheGraphDoNothing) {
   for (const std::uint16_t step : {6, 23, 98, 100, 65535}) {
     Harness h;
-    h.State().Step.CurrentStep = step;
+    h.State().step.CurrentStep = step;
     h.loop.RunUntil([&] { return h.steps.size() == 3; }, 10 * Second);
-    EXPECT_EQ(h.State().Step.CurrentStep, step);
+    EXPECT_EQ(h.State().step.CurrentStep, step);
     EXPECT_TRUE(h.Form1().Timer1.Enabled());
     EXPECT_TRUE(h.Operations().Calls().empty());
   }

@@ -21,11 +21,11 @@ mode_t ModeOf(const std::string& path) {
 TEST(FileEntries, AttributesMapToOwnerModes) {
   TempFolder folder;
   const std::string path = folder.Write("data", "x");
-  EXPECT_TRUE(SetFileAttributes(path, kAttributeReadOnly | kAttributeHidden));
+  EXPECT_TRUE(SetFileAttributes(path, AttributeReadOnly | AttributeHidden));
   EXPECT_EQ(ModeOf(path), 0400u);
-  EXPECT_TRUE(SetFileAttributes(path, kAttributeNormal));
+  EXPECT_TRUE(SetFileAttributes(path, AttributeNormal));
   EXPECT_EQ(ModeOf(path), 0600u);
-  EXPECT_FALSE(SetFileAttributes(folder.Path("missing"), kAttributeNormal));
+  EXPECT_FALSE(SetFileAttributes(folder.Path("missing"), AttributeNormal));
 }
 
 TEST(FileEntries, AttributesOfALinkLeaveItsTargetAlone) {
@@ -33,7 +33,7 @@ TEST(FileEntries, AttributesOfALinkLeaveItsTargetAlone) {
   const std::string target = folder.Write("target", "x");
   ::chmod(target.c_str(), 0644);
   std::filesystem::create_symlink(target, folder.Path("link"));
-  EXPECT_FALSE(SetFileAttributes(folder.Path("link"), kAttributeReadOnly));
+  EXPECT_FALSE(SetFileAttributes(folder.Path("link"), AttributeReadOnly));
   EXPECT_EQ(ModeOf(target), 0644u);
 }
 
@@ -42,7 +42,7 @@ TEST(FileEntries, AttributesOfALinkLeaveItsTargetAlone) {
 TEST(FileEntries, DeleteRemovesReadOnlyFilesWithoutChangingTheirMode) {
   TempFolder folder;
   const std::string path = folder.Write("data", "x");
-  SetFileAttributes(path, kAttributeReadOnly | kAttributeHidden);
+  SetFileAttributes(path, AttributeReadOnly | AttributeHidden);
   EXPECT_TRUE(DeleteFile(path));
   EXPECT_FALSE(FileExists(path));
   EXPECT_FALSE(DeleteFile(path));

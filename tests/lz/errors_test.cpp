@@ -17,7 +17,7 @@ namespace {
 
 using Operation = std::function<std::int32_t(const std::string&, const std::string&)>;
 
-const std::pair<const char*, Operation> kOperations[] = {
+const std::pair<const char*, Operation> Operations[] = {
     {"decompress",
      [](const std::string& in, const std::string& out) {
        return LZDecompressFile(in, out, nullptr, nullptr);
@@ -46,7 +46,7 @@ class LZErrors : public LZFiles {
 TEST_F(LZErrors, NamesThatAreEmptyOrTheSameFile) {
   const std::string in = folder_.Write("Data.txt", "data");
   testing_support::WorkingDirectory inside(folder_.Root());
-  for (const auto& [name, operation] : kOperations) {
+  for (const auto& [name, operation] : Operations) {
     SCOPED_TRACE(name);
     const Operation& run = operation;
     std::string message;
@@ -70,7 +70,7 @@ TEST_F(LZErrors, MissingInputsAndOutputsThatCannotBeReplaced) {
   ::chmod(readOnly.c_str(), 0400);
   // The lambdas capture a plain reference: clang 14, under clang-tidy, cannot capture a
   // structured binding.
-  for (const auto& [name, operation] : kOperations) {
+  for (const auto& [name, operation] : Operations) {
     SCOPED_TRACE(name);
     const Operation& run = operation;
     std::string message;
@@ -107,8 +107,8 @@ TEST_F(LZErrors, CopyingMoreThanTheSourceHolds) {
 TEST_F(LZErrors, LZObjWithoutInputNameDoesNothing) {
   LZObj empty("", folder_.Path("out"));
   EXPECT_FALSE(empty.HasInFileName());
-  EXPECT_EQ(empty.Compress(), kLZSkipped);
-  EXPECT_EQ(empty.Decompress(), kLZSkipped);
+  EXPECT_EQ(empty.Compress(), LZSkipped);
+  EXPECT_EQ(empty.Decompress(), LZSkipped);
   EXPECT_FALSE(platform::FileExists(folder_.Path("out")));
 }
 

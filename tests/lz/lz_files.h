@@ -29,7 +29,7 @@ class LZFiles : public ::testing::Test {
     return archive;
   }
   static Bytes StreamOf(const Bytes& archive) {
-    return Bytes(archive.begin() + kLZHeaderSize, archive.end());
+    return Bytes(archive.begin() + LZHeaderSize, archive.end());
   }
   Bytes Expand(const Bytes& archive) {
     const std::string in = folder_.Write("packed.ar~", archive);
@@ -44,7 +44,7 @@ class LZFiles : public ::testing::Test {
     TLZHeader header;
     header.FileName = CountedString<12>("DATA.BIN");
     header.CompressedSize = static_cast<std::int32_t>(stream.size());
-    header.Signature = CountedString<8>(kLZSignature);
+    header.Signature = CountedString<8>(LZSignature);
     const auto bytes = EncodeLZHeader(header);
     // Sized up front: GCC 12 at -O2 warns falsely about growing a vector from the header array.
     Bytes archive(bytes.size() + stream.size());

@@ -15,9 +15,9 @@ class Encoder {
 
   ReferenceResult Run() {
     for (int i = 0; i <= N; ++i)
-      dad[i] = NIL;
+      dad_[i] = NIL;
     for (int i = N + 1; i <= N + 256; ++i)
-      rson[i] = NIL;
+      rson_[i] = NIL;
     std::vector<std::uint8_t> code{0};
     int mask = 1;
     int s = 0;
@@ -25,33 +25,34 @@ class Encoder {
     int len = 0;
     int c;
     while (len < F && (c = Next()) >= 0)
-      text[r + len++] = static_cast<std::uint8_t>(c);
-    if (len == 0) return {out, splays};
+      text_[r + len++] = static_cast<std::uint8_t>(c);
+    if (len == 0) return {out_, splays_};
     for (int i = 1; i <= F; ++i)
       Insert(r - i);
     Insert(r);
     do {
-      if (matchLength > len) matchLength = len;
-      if (matchLength <= 2) {
-        matchLength = 1;
+      if (matchLength_ > len) matchLength_ = len;
+      if (matchLength_ <= 2) {
+        matchLength_ = 1;
         code[0] |= static_cast<std::uint8_t>(mask);
-        code.push_back(text[r]);
+        code.push_back(text_[r]);
       } else {
-        code.push_back(static_cast<std::uint8_t>(matchPosition));
-        code.push_back(static_cast<std::uint8_t>(((matchPosition >> 8) << 4) | (matchLength - 3)));
+        code.push_back(static_cast<std::uint8_t>(matchPosition_));
+        code.push_back(
+            static_cast<std::uint8_t>(((matchPosition_ >> 8) << 4) | (matchLength_ - 3)));
       }
       mask = (mask << 1) & 0xFF;
       if (mask == 0) {
-        out.insert(out.end(), code.begin(), code.end());
+        out_.insert(out_.end(), code.begin(), code.end());
         code.assign(1, 0);
         mask = 1;
       }
-      const int last = matchLength;
+      const int last = matchLength_;
       int i = 0;
       while (i < last && (c = Next()) >= 0) {
         Delete(s);
-        text[s] = static_cast<std::uint8_t>(c);
-        if (s < F - 1) text[s + N] = static_cast<std::uint8_t>(c);
+        text_[s] = static_cast<std::uint8_t>(c);
+        if (s < F - 1) text_[s + N] = static_cast<std::uint8_t>(c);
         s = (s + 1) % N;
         r = (r + 1) % N;
         Insert(r);
@@ -66,8 +67,8 @@ class Encoder {
         if (len != 0) Insert(r);
       }
     } while (len > 0);
-    out.insert(out.end(), code.begin(), code.end());
-    return {out, splays};
+    out_.insert(out_.end(), code.begin(), code.end());
+    return {out_, splays_};
   }
 
  private:
@@ -75,170 +76,170 @@ class Encoder {
 
   void Insert(int r) {
     int cmp = 1;
-    int p = N + 1 + text[r];
-    rson[r] = lson[r] = NIL;
-    matchLength = 0;
+    int p = N + 1 + text_[r];
+    rson_[r] = lson_[r] = NIL;
+    matchLength_ = 0;
     int visits = 0;
     for (;;) {
       ++visits;
       if (cmp >= 0) {
-        if (rson[p] != NIL) {
-          p = rson[p];
+        if (rson_[p] != NIL) {
+          p = rson_[p];
         } else {
-          rson[p] = r;
-          dad[r] = p;
+          rson_[p] = r;
+          dad_[r] = p;
           break;
         }
       } else {
-        if (lson[p] != NIL) {
-          p = lson[p];
+        if (lson_[p] != NIL) {
+          p = lson_[p];
         } else {
-          lson[p] = r;
-          dad[r] = p;
+          lson_[p] = r;
+          dad_[r] = p;
           break;
         }
       }
       int i = 1;
       for (; i < F; ++i) {
-        cmp = text[r + i] - text[p + i];
+        cmp = text_[r + i] - text_[p + i];
         if (cmp != 0) break;
       }
-      if (i > matchLength) {
-        matchPosition = p;
-        matchLength = i;
+      if (i > matchLength_) {
+        matchPosition_ = p;
+        matchLength_ = i;
         if (i >= F) {
-          dad[r] = dad[p];
-          lson[r] = lson[p];
-          rson[r] = rson[p];
-          dad[lson[p]] = r;
-          dad[rson[p]] = r;
-          if (rson[dad[p]] == p) {
-            rson[dad[p]] = r;
+          dad_[r] = dad_[p];
+          lson_[r] = lson_[p];
+          rson_[r] = rson_[p];
+          dad_[lson_[p]] = r;
+          dad_[rson_[p]] = r;
+          if (rson_[dad_[p]] == p) {
+            rson_[dad_[p]] = r;
           } else {
-            lson[dad[p]] = r;
+            lson_[dad_[p]] = r;
           }
-          dad[p] = NIL;
+          dad_[p] = NIL;
           break;
         }
       }
     }
     if (splay_ && visits >= 30) {
-      ++splays;
+      ++splays_;
       Splay(r);
     }
   }
 
   void Delete(int p) {
-    if (dad[p] == NIL) return;
+    if (dad_[p] == NIL) return;
     int q;
-    if (rson[p] == NIL) {
-      q = lson[p];
-    } else if (lson[p] == NIL) {
-      q = rson[p];
+    if (rson_[p] == NIL) {
+      q = lson_[p];
+    } else if (lson_[p] == NIL) {
+      q = rson_[p];
     } else {
-      q = lson[p];
-      if (rson[q] != NIL) {
+      q = lson_[p];
+      if (rson_[q] != NIL) {
         do {
-          q = rson[q];
-        } while (rson[q] != NIL);
-        rson[dad[q]] = lson[q];
-        dad[lson[q]] = dad[q];
-        lson[q] = lson[p];
-        dad[lson[p]] = q;
+          q = rson_[q];
+        } while (rson_[q] != NIL);
+        rson_[dad_[q]] = lson_[q];
+        dad_[lson_[q]] = dad_[q];
+        lson_[q] = lson_[p];
+        dad_[lson_[p]] = q;
       }
-      rson[q] = rson[p];
-      dad[rson[p]] = q;
+      rson_[q] = rson_[p];
+      dad_[rson_[p]] = q;
     }
-    dad[q] = dad[p];
-    if (rson[dad[p]] == p) {
-      rson[dad[p]] = q;
+    dad_[q] = dad_[p];
+    if (rson_[dad_[p]] == p) {
+      rson_[dad_[p]] = q;
     } else {
-      lson[dad[p]] = q;
+      lson_[dad_[p]] = q;
     }
-    dad[p] = NIL;
+    dad_[p] = NIL;
   }
 
   // Rotations spelled out case by case.
   void Splay(int x) {
     for (;;) {
-      const int p = dad[x];
+      const int p = dad_[x];
       if (p > N) return;
-      const int g = dad[p];
+      const int g = dad_[p];
       if (g > N) {
-        if (lson[p] == x) {
-          lson[p] = rson[x];
-          rson[x] = p;
-          dad[lson[p]] = p;
+        if (lson_[p] == x) {
+          lson_[p] = rson_[x];
+          rson_[x] = p;
+          dad_[lson_[p]] = p;
         } else {
-          rson[p] = lson[x];
-          lson[x] = p;
-          dad[rson[p]] = p;
+          rson_[p] = lson_[x];
+          lson_[x] = p;
+          dad_[rson_[p]] = p;
         }
-        rson[g] = x;
-        dad[p] = x;
-        dad[x] = g;
+        rson_[g] = x;
+        dad_[p] = x;
+        dad_[x] = g;
         return;
       }
-      const int gg = dad[g];
-      if (lson[p] == x && lson[g] == p) {
-        lson[g] = rson[p];
-        dad[lson[g]] = g;
-        lson[p] = rson[x];
-        dad[lson[p]] = p;
-        rson[p] = g;
-        rson[x] = p;
-        dad[g] = p;
-        dad[p] = x;
-      } else if (rson[p] == x && rson[g] == p) {
-        rson[g] = lson[p];
-        dad[rson[g]] = g;
-        rson[p] = lson[x];
-        dad[rson[p]] = p;
-        lson[p] = g;
-        lson[x] = p;
-        dad[g] = p;
-        dad[p] = x;
-      } else if (lson[p] == x) {  // p is g's right child
-        rson[g] = lson[x];
-        dad[rson[g]] = g;
-        lson[p] = rson[x];
-        dad[lson[p]] = p;
-        lson[x] = g;
-        rson[x] = p;
-        dad[p] = x;
-        dad[g] = x;
+      const int gg = dad_[g];
+      if (lson_[p] == x && lson_[g] == p) {
+        lson_[g] = rson_[p];
+        dad_[lson_[g]] = g;
+        lson_[p] = rson_[x];
+        dad_[lson_[p]] = p;
+        rson_[p] = g;
+        rson_[x] = p;
+        dad_[g] = p;
+        dad_[p] = x;
+      } else if (rson_[p] == x && rson_[g] == p) {
+        rson_[g] = lson_[p];
+        dad_[rson_[g]] = g;
+        rson_[p] = lson_[x];
+        dad_[rson_[p]] = p;
+        lson_[p] = g;
+        lson_[x] = p;
+        dad_[g] = p;
+        dad_[p] = x;
+      } else if (lson_[p] == x) {  // p is g's right child
+        rson_[g] = lson_[x];
+        dad_[rson_[g]] = g;
+        lson_[p] = rson_[x];
+        dad_[lson_[p]] = p;
+        lson_[x] = g;
+        rson_[x] = p;
+        dad_[p] = x;
+        dad_[g] = x;
       } else {  // x is p's right child, p is g's left child
-        lson[g] = rson[x];
-        dad[lson[g]] = g;
-        rson[p] = lson[x];
-        dad[rson[p]] = p;
-        rson[x] = g;
-        lson[x] = p;
-        dad[p] = x;
-        dad[g] = x;
+        lson_[g] = rson_[x];
+        dad_[lson_[g]] = g;
+        rson_[p] = lson_[x];
+        dad_[rson_[p]] = p;
+        rson_[x] = g;
+        lson_[x] = p;
+        dad_[p] = x;
+        dad_[g] = x;
       }
       if (gg > N) {
-        rson[gg] = x;
-      } else if (lson[gg] == g) {
-        lson[gg] = x;
+        rson_[gg] = x;
+      } else if (lson_[gg] == g) {
+        lson_[gg] = x;
       } else {
-        rson[gg] = x;
+        rson_[gg] = x;
       }
-      dad[x] = gg;
+      dad_[x] = gg;
     }
   }
 
   const std::vector<std::uint8_t>& input_;
   std::size_t pos_ = 0;
   bool splay_;
-  std::vector<std::uint8_t> text = std::vector<std::uint8_t>(N + F - 1, 0);
-  std::vector<int> lson = std::vector<int>(N + 1, 0);
-  std::vector<int> rson = std::vector<int>(N + 257, 0);
-  std::vector<int> dad = std::vector<int>(N + 1, 0);
-  std::vector<std::uint8_t> out;
-  int matchPosition = 0;
-  int matchLength = 0;
-  int splays = 0;
+  std::vector<std::uint8_t> text_ = std::vector<std::uint8_t>(N + F - 1, 0);
+  std::vector<int> lson_ = std::vector<int>(N + 1, 0);
+  std::vector<int> rson_ = std::vector<int>(N + 257, 0);
+  std::vector<int> dad_ = std::vector<int>(N + 1, 0);
+  std::vector<std::uint8_t> out_;
+  int matchPosition_ = 0;
+  int matchLength_ = 0;
+  int splays_ = 0;
 };
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(Confirm, ExpandSkipsOnZeroAbortsOnTwoAndOverwritesOtherwise) {
     std::int32_t result;
     std::string out;
   };
-  const Case cases[] = {{0, kLZSkipped, "old"}, {1, 8, "expanded"}, {7, 8, "expanded"}};
+  const Case cases[] = {{0, LZSkipped, "old"}, {1, 8, "expanded"}, {7, 8, "expanded"}};
   for (const Case& c : cases) {
     folder_.Write("out", "old");
     ReportLog log;
@@ -142,7 +142,7 @@ TEST_F(Confirm, ExpandSkipsOnZeroAbortsOnTwoAndOverwritesOtherwise) {
     EXPECT_EQ(log.counts.empty(), c.reply == 0);
   }
   folder_.Write("out", "old");
-  auto abort = [](TLZReportRec&, const std::string&) { return kConfirmAbort; };
+  auto abort = [](TLZReportRec&, const std::string&) { return ConfirmAbort; };
   EXPECT_THROW(LZDecompressFile(archive_, out_, abort, nullptr), platform::EAbort);
   EXPECT_EQ(Out(), Text("old"));
 }
@@ -151,7 +151,7 @@ TEST_F(Confirm, ExpandAsksAboutAPlainInputWithItsOwnNameAndSize) {
   TLZReportRec asked;
   auto confirm = [&](TLZReportRec& record, const std::string&) {
     asked = record;
-    return kConfirmOverwrite;
+    return ConfirmOverwrite;
   };
   EXPECT_EQ(LZDecompressFile(plain_, out_, confirm, nullptr), 10);
   EXPECT_EQ(asked.FileName, plain_);
@@ -164,7 +164,7 @@ TEST_F(Confirm, NoQuestionWithoutAnOutputOrWithoutAProc) {
   int asked = 0;
   auto confirm = [&](TLZReportRec&, const std::string&) {
     ++asked;
-    return kConfirmSkip;
+    return ConfirmSkip;
   };
   EXPECT_EQ(LZDecompressFile(archive_, folder_.Path("new"), confirm, nullptr), 8);
   EXPECT_EQ(LZDecompressFile(archive_, out_, nullptr, nullptr), 8);
@@ -179,10 +179,10 @@ TEST_F(Confirm, CompressOverwritesOnlyOnOne) {
       EXPECT_EQ(record.UncompressedSize, 10);
       return reply;
     };
-    EXPECT_EQ(LZCompressFile(plain_, out_, confirm, nullptr), kLZSkipped) << int(reply);
+    EXPECT_EQ(LZCompressFile(plain_, out_, confirm, nullptr), LZSkipped) << int(reply);
     EXPECT_EQ(Out(), Text("old"));
   }
-  auto yes = [](TLZReportRec&, const std::string&) { return kConfirmOverwrite; };
+  auto yes = [](TLZReportRec&, const std::string&) { return ConfirmOverwrite; };
   EXPECT_EQ(LZCompressFile(plain_, out_, yes, nullptr), 43 + 12);
 }
 

@@ -61,8 +61,8 @@ TEST_F(ArchiveFormat, HeaderFieldsOfAWrittenArchive) {
 TEST_F(ArchiveFormat, EmptyInputGivesTheHeaderAlone) {
   const std::string in = folder_.Write("empty", "");
   EXPECT_EQ(LZCompressFile(in, folder_.Path("out"), nullptr, nullptr), 43);
-  const TLZHeader header = DecodeLZHeader(std::span<const std::uint8_t, kLZHeaderSize>(
-      ReadBytes(folder_.Path("out")).data(), kLZHeaderSize));
+  const TLZHeader header = DecodeLZHeader(std::span<const std::uint8_t, LZHeaderSize>(
+      ReadBytes(folder_.Path("out")).data(), LZHeaderSize));
   EXPECT_EQ(header.UncompressedSize, 0);
   EXPECT_EQ(header.CompressedSize, 0);
   EXPECT_TRUE(IsLZArchiveHeader(header));
@@ -107,7 +107,7 @@ TEST_F(ArchiveFormat, OversizedLengthBytesStopAtTheCapacityOrThePadding) {
   bytes[25] = 9;
   std::fill(bytes.begin() + 26, bytes.begin() + 34, 'v');
   const TLZHeader header =
-      DecodeLZHeader(std::span<const std::uint8_t, kLZHeaderSize>(bytes.data(), kLZHeaderSize));
+      DecodeLZHeader(std::span<const std::uint8_t, LZHeaderSize>(bytes.data(), LZHeaderSize));
   EXPECT_EQ(header.FileName.Text(), "DATA.BIN");
   EXPECT_EQ(header.Version.Text(), "vvvvvvvv");
 }

@@ -59,7 +59,7 @@ class LZTool : public ::testing::Test {
     ASSERT_EQ(Tool({"compress", folder_.Path("big.hex"), folder_.Path("big.lz")}).status, 0);
   }
   static lz::TLZHeader HeaderOf(const Bytes& archive) {
-    std::array<std::uint8_t, lz::kLZHeaderSize> bytes{};
+    std::array<std::uint8_t, lz::LZHeaderSize> bytes{};
     std::copy_n(archive.begin(), bytes.size(), bytes.begin());
     return lz::DecodeLZHeader(bytes);
   }
@@ -385,7 +385,7 @@ TEST_F(LZTool, NamesCrossIntoAndOutOfCodePage1252) {
     ToolRun run = Tool({"compress", folder_.Path(c.name)});
     ASSERT_EQ(run.status, 0) << run.err;
     const Bytes archive = ReadBytes(folder_.Path(c.compressed));
-    ASSERT_GE(archive.size(), lz::kLZHeaderSize);
+    ASSERT_GE(archive.size(), lz::LZHeaderSize);
     EXPECT_EQ(HeaderOf(archive).FileName.Text(), c.stored);
     EXPECT_NE(
         Tool({"info", folder_.Path(c.compressed)}).out.find("FileName:         " + c.expanded),

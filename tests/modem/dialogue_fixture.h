@@ -26,57 +26,57 @@ using testing_support::Tick;
 class DialogueTest : public ::testing::Test {
  protected:
   DialogueTest() {
-    settings.ProductName = "Tessary 336";
-    settings.BootModel = "xx518200";
-    settings.MainModel = "xx518200";
+    settings_.ProductName = "Tessary 336";
+    settings_.BootModel = "xx518200";
+    settings_.MainModel = "xx518200";
   }
 
   modem::ModemContext Context() {
     return modem::ModemContext{
-        .loop = loop,
-        .ApdComPort1 = port,
-        .ApdProtocol1 = protocol,
-        .log = log,
-        .Edits = {nullptr, &edits[0], &edits[1], &edits[2], &edits[3]},
-        .CheckBoxes = {nullptr, &boxes[0], &boxes[1], &boxes[2], &boxes[3]},
-        .Gauge1 = gauge,
-        .SelectedPort = selectedPort,
-        .Ports = ports,
-        .State = state,
-        .DebugMode = debugMode,
-        .PackageInfo = packageInfo,
-        .Settings = settings,
-        .Pass = pass,
+        .loop = loop_,
+        .ApdComPort1 = port_,
+        .ApdProtocol1 = protocol_,
+        .log = log_,
+        .edits = {nullptr, &edits_[0], &edits_[1], &edits_[2], &edits_[3]},
+        .checkBoxes = {nullptr, &boxes_[0], &boxes_[1], &boxes_[2], &boxes_[3]},
+        .Gauge1 = gauge_,
+        .SelectedPort = selectedPort_,
+        .ports = ports_,
+        .state = state_,
+        .DebugMode = debugMode_,
+        .PackageInfo = packageInfo_,
+        .settings = settings_,
+        .pass = pass_,
     };
   }
 
-  const std::vector<std::string>& Log() const { return memo.Lines(); }
+  const std::vector<std::string>& Log() const { return memo_.Lines(); }
   void RunFor(std::int64_t micros) {
-    loop.RunUntil([] { return false; }, loop.Now() + micros);
+    loop_.RunUntil([] { return false; }, loop_.Now() + micros);
   }
 
-  platform::VirtualEventLoop loop;
-  sim::SimulatedPorts com{loop};
-  platform::ComPort port{loop, com};
-  platform::AsciiProtocol protocol{loop, port};
-  platform::Memo memo{nullptr, "Memo1"};
-  std::uint8_t languageIndex = 1;
-  text::EventLog log{memo, nullptr, languageIndex};
-  std::array<platform::Edit, 4> edits{
+  platform::VirtualEventLoop loop_;
+  sim::SimulatedPorts com_{loop_};
+  platform::ComPort port_{loop_, com_};
+  platform::AsciiProtocol protocol_{loop_, port_};
+  platform::Memo memo_{nullptr, "Memo1"};
+  std::uint8_t languageIndex_ = 1;
+  text::EventLog log_{memo_, nullptr, languageIndex_};
+  std::array<platform::Edit, 4> edits_{
       platform::Edit{nullptr, "Edit1"}, platform::Edit{nullptr, "Edit2"},
       platform::Edit{nullptr, "Edit3"}, platform::Edit{nullptr, "Edit4"}};
-  std::array<platform::CheckBox, 4> boxes{
+  std::array<platform::CheckBox, 4> boxes_{
       platform::CheckBox{nullptr, "CheckBox1"}, platform::CheckBox{nullptr, "CheckBox2"},
       platform::CheckBox{nullptr, "CheckBox3"}, platform::CheckBox{nullptr, "CheckBox4"}};
-  platform::Gauge gauge{nullptr, "Gauge1"};
-  std::uint8_t selectedPort = 1;
-  modem::PortFlags ports;
-  modem::ModemState state;
-  bool debugMode = false;
-  package::PackageInfo packageInfo;
-  package::PackageSettings settings;
-  package::PassFiles pass;
-  modem::ModemDialogue dialogue{Context()};
+  platform::Gauge gauge_{nullptr, "Gauge1"};
+  std::uint8_t selectedPort_ = 1;
+  modem::PortFlags ports_;
+  modem::ModemState state_;
+  bool debugMode_ = false;
+  package::PackageInfo packageInfo_;
+  package::PackageSettings settings_;
+  package::PassFiles pass_;
+  modem::ModemDialogue dialogue_{Context()};
 };
 
 }  // namespace modem_test

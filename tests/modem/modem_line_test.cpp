@@ -20,21 +20,21 @@ class ModemLineTest : public ::testing::Test {
  protected:
   // Has the peer send the bytes one millisecond after the start.
   void PeerSends(std::string bytes) {
-    peer.At(1'000, [bytes](ScriptedPeer& p) { p.Send(bytes); });
+    peer_.At(1'000, [bytes](ScriptedPeer& p) { p.Send(bytes); });
   }
   void Start() {
-    com.Plug(1, peer);
-    port.SetOpen(true);
+    com_.Plug(1, peer_);
+    port_.SetOpen(true);
   }
   void RunUntilIdle() {
-    loop.RunUntil([] { return false; }, loop.Now() + 100'000);
+    loop_.RunUntil([] { return false; }, loop_.Now() + 100'000);
   }
 
-  platform::VirtualEventLoop loop;
-  ScriptedPeer peer;
-  sim::SimulatedPorts com{loop};
-  platform::ComPort port{loop, com};
-  modem::ModemLine line{loop, port};
+  platform::VirtualEventLoop loop_;
+  ScriptedPeer peer_;
+  sim::SimulatedPorts com_{loop_};
+  platform::ComPort port_{loop_, com_};
+  modem::ModemLine line_{loop_, port_};
 };
 
 struct MatchCase {
@@ -50,7 +50,7 @@ class WaitForReplyMatches : public ModemLineTest,
 TEST_P(WaitForReplyMatches, FindsTheAlternativeThatArrived) {
   PeerSends(GetParam().received);
   Start();
-  EXPECT_EQ(line.WaitForReply(GetParam().replyList, 36), GetParam().expected);
+  EXPECT_EQ(line_.WaitForReply(GetParam().replyList, 36), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,17 +72,17 @@ TEST_F(ModemLineTest, AnEmptyListYieldsNothingAtOnce) {
   PeerSends("OK");
   Start();
   RunUntilIdle();
-  EXPECT_EQ(line.WaitForReply("", 36), 0);
-  EXPECT_EQ(line.WaitForReply("^", 36), 0);
-  EXPECT_EQ(port.InBuffUsed(), 2u);  // nothing was read
+  EXPECT_EQ(line_.WaitForReply("", 36), 0);
+  EXPECT_EQ(line_.WaitForReply("^", 36), 0);
+  EXPECT_EQ(port_.InBuffUsed(), 2u);  // nothing was read
 }
 
 TEST_F(ModemLineTest, SilenceTimesOutAfterTheTicksRoundedToTheTick) {
   Start();
   // Starting 30 ms into a tick: the wait ends when the tick after start + 36 begins.
-  loop.ProcessMessages(30);
-  EXPECT_EQ(line.WaitForReply("OK", 36), 0);
-  EXPECT_EQ(loop.Now(), 37 * 55'000);
+  loop_.ProcessMessages(30);
+  EXPECT_EQ(line_.WaitForReply("OK", 36), 0);
+  EXPECT_EQ(loop_.Now(), 37 * 55'000);
 }
 
 TEST_F(ModemLineTest, TheTimeOutSurvivesAWrapOfTheMillisecondCount) {
@@ -102,51 +102,51 @@ TEST_F(ModemLineTest, BytesReceivedBeforeTheWaitTakePartAndThoseAfterTheMatchSta
   PeerSends("\r\nOK\r\nBoot>");
   Start();
   RunUntilIdle();
-  EXPECT_EQ(line.WaitForReply("OK", 36), 1);
-  EXPECT_EQ(port.PeekInput(), "\r\nBoot>");
-  EXPECT_EQ(line.WaitForReply("Boot>", 36), 1);
+  EXPECT_EQ(line_.WaitForReply("OK", 36), 1);
+  EXPECT_EQ(port_.PeekInput(), "\r\nBoot>");
+  EXPECT_EQ(line_.WaitForReply("Boot>", 36), 1);
 }
 
 TEST_F(ModemLineTest, AnswerArrivingLaterEndsTheWaitWhenItArrives) {
-  peer.At(500'000, [](ScriptedPeer& p) { p.Send("OK"); });
+  peer_.At(500'000, [](ScriptedPeer& p) { p.Send("OK"); });
   Start();
-  EXPECT_EQ(line.WaitForReply("OK", 36), 1);
-  EXPECT_EQ(loop.Now(), 500'000 + testing_support::LineTime(2));
+  EXPECT_EQ(line_.WaitForReply("OK", 36), 1);
+  EXPECT_EQ(loop_.Now(), 500'000 + testing_support::LineTime(2));
 }
 
 TEST_F(ModemLineTest, DataEventsWaitUntilTheReplyWaitIsOverAndSkipWhatItRead) {
   PeerSends("OK\rrest");
   Start();
   std::string reported;
-  port.OnTriggerAvail = [&](std::size_t) { reported += port.PeekAvail(); };
-  EXPECT_EQ(line.WaitForReply("OK", 36), 1);
+  port_.OnTriggerAvail = [&](std::size_t) { reported += port_.PeekAvail(); };
+  EXPECT_EQ(line_.WaitForReply("OK", 36), 1);
   EXPECT_EQ(reported, "");
   RunUntilIdle();
   EXPECT_EQ(reported, "\rrest");
 }
 
 TEST_F(ModemLineTest, AClosingApplicationEndsTheWait) {
-  peer.At(100'000, [this](ScriptedPeer&) { loop.Terminate(); });
+  peer_.At(100'000, [this](ScriptedPeer&) { loop_.Terminate(); });
   Start();
-  EXPECT_EQ(line.WaitForReply("OK", 100), 0);
-  EXPECT_LT(loop.Now(), 200'000);
+  EXPECT_EQ(line_.WaitForReply("OK", 100), 0);
+  EXPECT_LT(loop_.Now(), 200'000);
 }
 
 TEST_F(ModemLineTest, AClosedPortIsOpenedByTheWait) {
   PeerSends("OK");
-  com.Plug(1, peer);
-  EXPECT_EQ(line.WaitForReply("OK", 36), 1);
-  EXPECT_TRUE(port.Open());
+  com_.Plug(1, peer_);
+  EXPECT_EQ(line_.WaitForReply("OK", 36), 1);
+  EXPECT_TRUE(port_.Open());
 }
 
 TEST_F(ModemLineTest, PauseLastsAtLeastItsTimeAndDispatchesEventsMeanwhile) {
-  platform::Timer repaint(loop, 100);
+  platform::Timer repaint(loop_, 100);
   int repaints = 0;
   repaint.OnTimer = [&] { ++repaints; };
-  line.Pause(0);
-  EXPECT_EQ(loop.Now(), 0);
-  line.Pause(300);
-  EXPECT_EQ(loop.Now(), 300'000);
+  line_.Pause(0);
+  EXPECT_EQ(loop_.Now(), 0);
+  line_.Pause(300);
+  EXPECT_EQ(loop_.Now(), 300'000);
   EXPECT_EQ(repaints, 3);
 }
 

@@ -37,17 +37,17 @@ class ProbePortOutcomes : public DialogueTest, public ::testing::WithParamInterf
 
 TEST_P(ProbePortOutcomes, FillRowFlagsAndLogAndCloseThePort) {
   const ProbeCase& c = GetParam();
-  if (c.modem) com.AddModem(2, *c.modem);
-  dialogue.ProbePort(2);
+  if (c.modem) com_.AddModem(2, *c.modem);
+  dialogue_.ProbePort(2);
 
   EXPECT_EQ(Log(), c.log);
-  EXPECT_EQ(edits[1].Text(), c.row);
-  EXPECT_EQ(ports.DevicePresent[2], c.flags.devicePresent);
-  EXPECT_EQ(ports.ModemFound[2], c.flags.modemFound);
-  EXPECT_EQ(ports.CodeDamaged[2], c.flags.codeDamaged);
-  EXPECT_EQ(state.ModemCount, c.flags.modemFound);
-  EXPECT_EQ(boxes[1].Checked(), c.flags.modemFound == 1);
-  EXPECT_FALSE(port.Open());
+  EXPECT_EQ(edits_[1].Text(), c.row);
+  EXPECT_EQ(ports_.DevicePresent[2], c.flags.devicePresent);
+  EXPECT_EQ(ports_.ModemFound[2], c.flags.modemFound);
+  EXPECT_EQ(ports_.CodeDamaged[2], c.flags.codeDamaged);
+  EXPECT_EQ(state_.ModemCount, c.flags.modemFound);
+  EXPECT_EQ(boxes_[1].Checked(), c.flags.modemFound == 1);
+  EXPECT_FALSE(port_.Open());
 }
 
 const std::string Found = "Tessary 336 modem found.";
@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
 class ScriptedBootCode : public DialogueTest {
  protected:
   void Answer(std::string toGm) {
-    peer.onReceive = [toGm, line = std::string()](testing_support::ScriptedPeer& p,
-                                                  std::uint8_t byte) mutable {
+    peer_.onReceive = [toGm, line = std::string()](testing_support::ScriptedPeer& p,
+                                                   std::uint8_t byte) mutable {
       if (byte != '\r') {
         line.push_back(static_cast<char>(byte));
         return;
@@ -113,58 +113,58 @@ class ScriptedBootCode : public DialogueTest {
       if (line == "ATGM") p.Send(toGm);
       line.clear();
     };
-    com.Plug(2, peer);
-    dialogue.ProbePort(2);
+    com_.Plug(2, peer_);
+    dialogue_.ProbePort(2);
   }
-  testing_support::ScriptedPeer peer;
+  testing_support::ScriptedPeer peer_;
 };
 
 TEST_F(ScriptedBootCode, DamagedCodeThatDoesNotSayWhoItIsIsNotOffered) {
   Answer("\r\nCorrupt\r\n");
   EXPECT_EQ(Log(), (Lines{InFlashMode, "Modem code is corrupt on COM"}));
-  EXPECT_EQ(edits[1].Text(), NotA);
-  EXPECT_EQ(ports.DevicePresent[2], 0);
-  EXPECT_EQ(ports.ModemFound[2], 0);
-  EXPECT_EQ(ports.CodeDamaged[2], 1);
-  EXPECT_EQ(peer.Received(), "AT\rATGM\rATI3\r");
+  EXPECT_EQ(edits_[1].Text(), NotA);
+  EXPECT_EQ(ports_.DevicePresent[2], 0);
+  EXPECT_EQ(ports_.ModemFound[2], 0);
+  EXPECT_EQ(ports_.CodeDamaged[2], 1);
+  EXPECT_EQ(peer_.Received(), "AT\rATGM\rATI3\r");
 }
 
 TEST_F(ScriptedBootCode, SilenceAfterAtgmLeavesTheRowEmptyAndAsksNothingMore) {
   Answer("");
   EXPECT_EQ(Log(), (Lines{InFlashMode}));
-  EXPECT_EQ(edits[1].Text(), "");
-  EXPECT_EQ(ports.DevicePresent[2], 0);
-  EXPECT_EQ(peer.Received(), "AT\rATGM\r");
+  EXPECT_EQ(edits_[1].Text(), "");
+  EXPECT_EQ(ports_.DevicePresent[2], 0);
+  EXPECT_EQ(peer_.Received(), "AT\rATGM\r");
 }
 
 TEST_F(DialogueTest, TwoModemsFoundLeaveTheLaterBoxTickedAndCountTwo) {
-  com.AddModem(2);
-  com.AddModem(4);
+  com_.AddModem(2);
+  com_.AddModem(4);
   // The window's click handlers keep one box ticked.
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
-    boxes[i].OnClick = [this, i] {
-      if (!boxes[i].Checked()) return;
-      for (std::size_t j = 0; j < boxes.size(); ++j) {
-        if (j != i) boxes[j].SetChecked(false);
+  for (std::size_t i = 0; i < boxes_.size(); ++i) {
+    boxes_[i].OnClick = [this, i] {
+      if (!boxes_[i].Checked()) return;
+      for (std::size_t j = 0; j < boxes_.size(); ++j) {
+        if (j != i) boxes_[j].SetChecked(false);
       }
     };
   }
   for (std::uint8_t n = 1; n <= 4; ++n)
-    dialogue.ProbePort(n);
-  EXPECT_EQ(state.ModemCount, 2);
-  EXPECT_EQ(edits[1].Text(), Found);
-  EXPECT_EQ(edits[3].Text(), Found);
-  EXPECT_FALSE(boxes[1].Checked());
-  EXPECT_TRUE(boxes[3].Checked());
+    dialogue_.ProbePort(n);
+  EXPECT_EQ(state_.ModemCount, 2);
+  EXPECT_EQ(edits_[1].Text(), Found);
+  EXPECT_EQ(edits_[3].Text(), Found);
+  EXPECT_FALSE(boxes_[1].Checked());
+  EXPECT_TRUE(boxes_[3].Checked());
   EXPECT_EQ(Log(), (Lines{"Device present on COM2.", "Device present on COM4."}));
 }
 
 TEST_F(DialogueTest, ASilentPortTakesTheWholePresenceTimeOut) {
-  com.AddModem(1, Options([](sim::ModemOptions& o) { o.silent = true; }));
-  dialogue.ProbePort(1);
+  com_.AddModem(1, Options([](sim::ModemOptions& o) { o.silent = true; }));
+  dialogue_.ProbePort(1);
   // 300 ms before opening, 36 ticks of waiting (rounded up to the tick), 100 ms after.
-  EXPECT_GE(loop.Now(), 300'000 + 36 * Tick + 100'000);
-  EXPECT_LE(loop.Now(), 300'000 + 37 * Tick + 100'000);
+  EXPECT_GE(loop_.Now(), 300'000 + 36 * Tick + 100'000);
+  EXPECT_LE(loop_.Now(), 300'000 + 37 * Tick + 100'000);
 }
 
 }  // namespace

@@ -19,51 +19,51 @@ class ProductCheck : public DialogueTest {
     sim::ModemOptions options;
     options.waitsInBootCode = true;
     options.modelCode = std::move(modelCode);
-    sim::SimulatedModem& modem = com.AddModem(1, options);
-    port.SetOpen(true);
+    sim::SimulatedModem& modem = com_.AddModem(1, options);
+    port_.SetOpen(true);
     return modem;
   }
 };
 
 TEST_F(ProductCheck, IgnoringTheModelPassesWithoutAskingOrLogging) {
   sim::SimulatedModem& modem = BootCodeModem("other");
-  packageInfo.IgnoreModel = true;
-  EXPECT_TRUE(dialogue.CheckBootProduct());
-  EXPECT_TRUE(dialogue.CheckMainProduct());
+  packageInfo_.IgnoreModel = true;
+  EXPECT_TRUE(dialogue_.CheckBootProduct());
+  EXPECT_TRUE(dialogue_.CheckMainProduct());
   EXPECT_TRUE(Log().empty());
   EXPECT_TRUE(modem.Commands().empty());
-  EXPECT_EQ(loop.Now(), 0);
+  EXPECT_EQ(loop_.Now(), 0);
 }
 
 TEST_F(ProductCheck, TheModelCodeInTheAnswerPasses) {
   BootCodeModem("XX518200");
-  EXPECT_TRUE(dialogue.CheckBootProduct());
+  EXPECT_TRUE(dialogue_.CheckBootProduct());
   EXPECT_EQ(Log(), (Lines{"Modem needs flash update #1..  (1)"}));
 }
 
 TEST_F(ProductCheck, AnotherModelCodeFailsOnTheMainPass) {
   BootCodeModem("xx518300");
-  EXPECT_FALSE(dialogue.CheckMainProduct());
+  EXPECT_FALSE(dialogue_.CheckMainProduct());
   EXPECT_EQ(Log(), (Lines{"This application does not work with this modem product code..  (2)"}));
 }
 
 TEST_F(ProductCheck, AnEmptyModelCodeCanOnlyFail) {
   sim::ModemOptions commandMode;  // answers ATI0 with its code, never "ERROR" alone
-  com.AddModem(1, commandMode);
-  settings.MainModel.clear();
-  EXPECT_FALSE(dialogue.CheckMainProduct());
+  com_.AddModem(1, commandMode);
+  settings_.MainModel.clear();
+  EXPECT_FALSE(dialogue_.CheckMainProduct());
   EXPECT_EQ(Log().size(), 1u);
   // 200 + 500 ms of pauses, then the whole wait of 27 ticks.
-  EXPECT_GE(loop.Now(), 700'000 + 27 * Tick);
+  EXPECT_GE(loop_.Now(), 700'000 + 27 * Tick);
 }
 
 TEST_F(ProductCheck, ASilentModemFailsAfterTheTimeOut) {
   sim::ModemOptions silent;
   silent.silent = true;
-  com.AddModem(1, silent);
-  EXPECT_FALSE(dialogue.CheckBootProduct());
+  com_.AddModem(1, silent);
+  EXPECT_FALSE(dialogue_.CheckBootProduct());
   EXPECT_EQ(Log(), (Lines{"This application does not work with this modem product code..  (1)"}));
-  EXPECT_LE(loop.Now(), 700'000 + 28 * Tick + 100'000);
+  EXPECT_LE(loop_.Now(), 700'000 + 28 * Tick + 100'000);
 }
 
 struct CountryCase {
@@ -79,15 +79,15 @@ class CountryCheck : public DialogueTest, public ::testing::WithParamInterface<C
 TEST_P(CountryCheck, AsksEachAllowedCountryUntilOneAnswers) {
   const CountryCase& c = GetParam();
   for (const int index : c.allowed)
-    packageInfo.Countries[static_cast<std::size_t>(index)] = true;
+    packageInfo_.Countries[static_cast<std::size_t>(index)] = true;
   sim::ModemOptions options;
   options.silent = !c.modemCountry;
   options.countryIndex = c.modemCountry.value_or(0);
-  const sim::SimulatedModem& modem = com.AddModem(1, options);
-  state.CountryRejected = 1 - c.rejected;
+  const sim::SimulatedModem& modem = com_.AddModem(1, options);
+  state_.CountryRejected = 1 - c.rejected;
 
-  EXPECT_TRUE(dialogue.CheckCountry());
-  EXPECT_EQ(state.CountryRejected, c.rejected);
+  EXPECT_TRUE(dialogue_.CheckCountry());
+  EXPECT_EQ(state_.CountryRejected, c.rejected);
   // The backspace edits each query into one ATY14.
   EXPECT_EQ(modem.Commands(), Lines(static_cast<std::size_t>(c.queries), "ATY14"));
   EXPECT_TRUE(Log().empty());
@@ -105,24 +105,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CountryCase>& info) { return info.param.name; });
 
 TEST_F(DialogueTest, CountryCheckOnAPortThatCannotBeOpenedEndsTheUpgrade) {
-  packageInfo.Countries[0] = true;
-  packageInfo.Countries[16] = true;
-  selectedPort = 3;
-  state.CountryRejected = 1;
-  EXPECT_FALSE(dialogue.CheckCountry());
-  EXPECT_EQ(state.CountryRejected, 0);
+  packageInfo_.Countries[0] = true;
+  packageInfo_.Countries[16] = true;
+  selectedPort_ = 3;
+  state_.CountryRejected = 1;
+  EXPECT_FALSE(dialogue_.CheckCountry());
+  EXPECT_EQ(state_.CountryRejected, 0);
   EXPECT_EQ(Log(), (Lines{"Could not open COM port -- aborting."}));
 }
 
 TEST_F(DialogueTest, CountryCheckListensTwelveTicksForEachQuery) {
-  packageInfo.Countries[0] = true;
-  packageInfo.Countries[16] = true;
-  com.AddModem(1, sim::ModemOptions{.countryIndex = 5});
-  dialogue.CheckCountry();
+  packageInfo_.Countries[0] = true;
+  packageInfo_.Countries[16] = true;
+  com_.AddModem(1, sim::ModemOptions{.countryIndex = 5});
+  dialogue_.CheckCountry();
   // 200 ms, then per query three 50 ms pauses, the three pieces and the wait.
   const std::int64_t perQueryAtMost = 150'000 + 10'000 + 13 * Tick;
-  EXPECT_GE(loop.Now(), 200'000 + 2 * (150'000 + 12 * Tick));
-  EXPECT_LE(loop.Now(), 200'000 + 2 * perQueryAtMost);
+  EXPECT_GE(loop_.Now(), 200'000 + 2 * (150'000 + 12 * Tick));
+  EXPECT_LE(loop_.Now(), 200'000 + 2 * perQueryAtMost);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ using package_test::Bytes;
 class ExecutableImage : public ::testing::Test {
  protected:
   void SetUp() override {
-    base = sandbox.Path("base");
-    std::filesystem::copy_file(std::filesystem::read_symlink("/proc/self/exe"), base);
+    base_ = sandbox_.Path("base");
+    std::filesystem::copy_file(std::filesystem::read_symlink("/proc/self/exe"), base_);
   }
 
   PackageInfo Info() const {
@@ -35,29 +35,29 @@ class ExecutableImage : public ::testing::Test {
 
   // A package put together with plain file writes, as any packager following the format would.
   std::string AppendPackage(const std::string& executable, const std::string& name) {
-    const Bytes main = package_test::Archive(sandbox, package_test::IntelHexImage(40));
+    const Bytes main = package_test::Archive(sandbox_, package_test::IntelHexImage(40));
     const Bytes program =
         package_test::ProgramBytes(package_test::ReadBytes(executable), BuiltInAlertSound(), {},
                                    main, package_test::WithLengths(Info(), 0, main.size()));
-    const std::string path = sandbox.Path(name);
+    const std::string path = sandbox_.Path(name);
     package_test::WriteBytes(path, program);
     return path;
   }
 
   std::string Stripped() {
-    const std::string path = sandbox.Path("stripped");
-    const std::string command = "strip -o '" + path + "' '" + base + "' 2>/dev/null";
+    const std::string path = sandbox_.Path("stripped");
+    const std::string command = "strip -o '" + path + "' '" + base_ + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) return {};
     return path;
   }
 
-  package_test::TempFolder sandbox{package_test::TempFolder::Sandbox};
-  std::string base;
+  package_test::TempFolder sandbox_{package_test::TempFolder::Sandbox};
+  std::string base_;
 };
 
 TEST_F(ExecutableImage, ABuiltExecutableEndsWhereItsImageEnds) {
-  EXPECT_TRUE(IsBareExecutable(base));
-  platform::File file = platform::File::OpenInput(base);
+  EXPECT_TRUE(IsBareExecutable(base_));
+  platform::File file = platform::File::OpenInput(base_);
   EXPECT_EQ(ExecutableImageEnd(file), file.Size());
 }
 
@@ -68,7 +68,7 @@ TEST_F(ExecutableImage, AStrippedExecutableIsStillBare) {
 }
 
 TEST_F(ExecutableImage, APackageWrittenByHandIsNoBareExecutable) {
-  const std::string packaged = AppendPackage(base, "by-hand");
+  const std::string packaged = AppendPackage(base_, "by-hand");
   ASSERT_TRUE(ReadPackageFile(packaged).has_value());
   EXPECT_FALSE(IsBareExecutable(packaged));
   const std::string stripped = Stripped();
@@ -77,43 +77,43 @@ TEST_F(ExecutableImage, APackageWrittenByHandIsNoBareExecutable) {
 }
 
 TEST_F(ExecutableImage, APackageWrittenByThePackagerIsNoBareExecutable) {
-  package_test::WriteBytes(sandbox.Path("main.hex"),
+  package_test::WriteBytes(sandbox_.Path("main.hex"),
                            package_test::ToBytes(package_test::IntelHexImage(40)));
   PackageRequest request;
-  request.BaseFile = base;
-  request.MainHexFile = sandbox.Path("main.hex");
-  request.Sound = BuiltInAlertSound();
-  request.Info = Info();
-  WritePackage(request, sandbox.Path("packed"));
-  EXPECT_FALSE(IsBareExecutable(sandbox.Path("packed")));
+  request.baseFile = base_;
+  request.mainHexFile = sandbox_.Path("main.hex");
+  request.sound = BuiltInAlertSound();
+  request.info = Info();
+  WritePackage(request, sandbox_.Path("packed"));
+  EXPECT_FALSE(IsBareExecutable(sandbox_.Path("packed")));
 }
 
 TEST_F(ExecutableImage, EvenOneByteBehindTheImageIsNotBare) {
-  Bytes bytes = package_test::ReadBytes(base);
+  Bytes bytes = package_test::ReadBytes(base_);
   bytes.push_back(0);
-  package_test::WriteBytes(sandbox.Path("one-more"), bytes);
-  EXPECT_FALSE(IsBareExecutable(sandbox.Path("one-more")));
+  package_test::WriteBytes(sandbox_.Path("one-more"), bytes);
+  EXPECT_FALSE(IsBareExecutable(sandbox_.Path("one-more")));
 }
 
 TEST_F(ExecutableImage, WhatIsNoReadableExecutableIsNotCalledBare) {
-  package_test::WriteBytes(sandbox.Path("text"), package_test::ToBytes("#!/bin/sh\necho hi\n"));
-  Bytes header = package_test::ReadBytes(base);
+  package_test::WriteBytes(sandbox_.Path("text"), package_test::ToBytes("#!/bin/sh\necho hi\n"));
+  Bytes header = package_test::ReadBytes(base_);
   header.resize(40);  // an ELF header cut short
-  package_test::WriteBytes(sandbox.Path("cut"), header);
-  Bytes tablesElsewhere = package_test::ReadBytes(base);
+  package_test::WriteBytes(sandbox_.Path("cut"), header);
+  Bytes tablesElsewhere = package_test::ReadBytes(base_);
   tablesElsewhere.resize(tablesElsewhere.size() / 2);  // the section headers are gone
-  package_test::WriteBytes(sandbox.Path("half"), tablesElsewhere);
+  package_test::WriteBytes(sandbox_.Path("half"), tablesElsewhere);
   for (const char* name : {"text", "cut", "half", "missing"}) {
-    EXPECT_FALSE(IsBareExecutable(sandbox.Path(name))) << name;
+    EXPECT_FALSE(IsBareExecutable(sandbox_.Path(name))) << name;
   }
 }
 
 // The utility is told from other executables by its note, which stripping keeps; whether
 // symbols are left tells a stripped image from an unstripped one.
 TEST_F(ExecutableImage, TheUtilityIsKnownByItsNoteStrippedOrNot) {
-  const std::string utility = sandbox.Path("utility");
+  const std::string utility = sandbox_.Path("utility");
   std::filesystem::copy_file(TESSARY_FLASH_STAND_IN, utility);
-  const std::string strippedUtility = sandbox.Path("stripped-utility");
+  const std::string strippedUtility = sandbox_.Path("stripped-utility");
   ASSERT_EQ(std::system(("strip -o '" + strippedUtility + "' '" + utility + "'").c_str()), 0);
   // The same note, but for another program.
   Bytes bytes = package_test::ReadBytes(utility);
@@ -121,8 +121,8 @@ TEST_F(ExecutableImage, TheUtilityIsKnownByItsNoteStrippedOrNot) {
   const auto at = std::search(bytes.begin(), bytes.end(), description.begin(), description.end());
   ASSERT_NE(at, bytes.end());
   at[description.size() - 1] = 'X';
-  package_test::WriteBytes(sandbox.Path("other-note"), bytes);
-  package_test::WriteBytes(sandbox.Path("text"),
+  package_test::WriteBytes(sandbox_.Path("other-note"), bytes);
+  package_test::WriteBytes(sandbox_.Path("text"),
                            package_test::ToBytes("root:x:0:0::/root:/bin/sh"));
 
   struct Case {
@@ -133,9 +133,9 @@ TEST_F(ExecutableImage, TheUtilityIsKnownByItsNoteStrippedOrNot) {
   const Case cases[] = {
       {utility, true, true},
       {strippedUtility, true, false},
-      {base, false, true},
-      {sandbox.Path("other-note"), false, true},
-      {sandbox.Path("text"), false, false},
+      {base_, false, true},
+      {sandbox_.Path("other-note"), false, true},
+      {sandbox_.Path("text"), false, false},
   };
   for (const Case& c : cases) {
     platform::File file = platform::File::OpenInput(c.path);

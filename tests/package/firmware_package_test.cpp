@@ -34,13 +34,13 @@ class FirmwarePackageTest : public ::testing::Test {
   // Writes the program file; the trailer describes the pieces truthfully unless info says
   // otherwise through lying lengths.
   std::string WriteProgram(const Bytes& boot, const Bytes& main, const PackageInfo& info) {
-    WriteBytes(program, ProgramBytes(executable, sound, boot, main, info));
-    return program;
+    WriteBytes(program_, ProgramBytes(executable_, sound_, boot, main, info));
+    return program_;
   }
   std::string WriteProgram(const Bytes& boot, const Bytes& main) {
-    return WriteProgram(boot, main, WithLengths(info, boot.size(), main.size()));
+    return WriteProgram(boot, main, WithLengths(info_, boot.size(), main.size()));
   }
-  std::string InDriveC(const std::string& name) const { return sandbox.DriveC() + "/" + name; }
+  std::string InDriveC(const std::string& name) const { return sandbox_.DriveC() + "/" + name; }
 
   // Step 0's part: the trailer read, decoded and applied.
   static void TakeTrailer(PackageHarness& harness) {
@@ -50,11 +50,11 @@ class FirmwarePackageTest : public ::testing::Test {
     package.ApplyPackageSettings();
   }
 
-  TempFolder sandbox{TempFolder::Sandbox};
-  std::string program = sandbox.Path("tessary-flash");
-  Bytes executable = Pattern(5000, 1);
-  Bytes sound = package::BuiltInAlertSound();
-  PackageInfo info = [] {
+  TempFolder sandbox_{TempFolder::Sandbox};
+  std::string program_ = sandbox_.Path("tessary-flash");
+  Bytes executable_ = Pattern(5000, 1);
+  Bytes sound_ = package::BuiltInAlertSound();
+  PackageInfo info_ = [] {
     PackageInfo i;
     i.ProductName = "Tessary 56K";
     i.IgnoreModel = true;
@@ -66,21 +66,21 @@ class FirmwarePackageTest : public ::testing::Test {
 
 TEST_F(FirmwarePackageTest, ReadsTheTrailerThroughACopyThatIsRemoved) {
   WriteProgram(Pattern(9000, 2), Pattern(3000, 3));
-  PackageHarness harness(program);
+  PackageHarness harness(program_);
   EXPECT_TRUE(harness.Package().ReadPackageTrailer());
-  EXPECT_EQ(harness.state.TrailerBuffer, package::EncodeTrailer(WithLengths(info, 9000, 3000)));
-  EXPECT_TRUE(Listing(sandbox.Work()).empty());
-  EXPECT_TRUE(Listing(sandbox.DriveC()).empty());
+  EXPECT_EQ(harness.state.TrailerBuffer, package::EncodeTrailer(WithLengths(info_, 9000, 3000)));
+  EXPECT_TRUE(Listing(sandbox_.Work()).empty());
+  EXPECT_TRUE(Listing(sandbox_.DriveC()).empty());
 }
 
 // The copy goes to drive C:, so a working directory that takes no files (here one that was
 // removed, which stops root too) does not stop the start.
 TEST_F(FirmwarePackageTest, TheTrailerCopyNeedsNoWritableWorkingDirectory) {
   WriteProgram({}, Pattern(3000, 3));
-  std::filesystem::remove(sandbox.Work());
-  PackageHarness harness(program);
+  std::filesystem::remove(sandbox_.Work());
+  PackageHarness harness(program_);
   EXPECT_TRUE(harness.Package().ReadPackageTrailer());
-  EXPECT_TRUE(Listing(sandbox.DriveC()).empty());
+  EXPECT_TRUE(Listing(sandbox_.DriveC()).empty());
 }
 
 TEST_F(FirmwarePackageTest, UnreadableProgramGivesTheZeroPackage) {
@@ -90,25 +90,25 @@ TEST_F(FirmwarePackageTest, UnreadableProgramGivesTheZeroPackage) {
   };
   const std::vector<Case> cases = {
       {"missing", [] {}},
-      {"shorter than a trailer", [&] { WriteBytes(program, Pattern(100, 4)); }},
+      {"shorter than a trailer", [&] { WriteBytes(program_, Pattern(100, 4)); }},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove(program);
+    std::filesystem::remove(program_);
     c.prepare();
-    PackageHarness harness(program);
+    PackageHarness harness(program_);
     EXPECT_FALSE(harness.Package().ReadPackageTrailer()) << c.name;
     TakeTrailer(harness);
-    EXPECT_EQ(harness.state.Settings.BootLength, 0) << c.name;
-    EXPECT_EQ(harness.state.Settings.MainLength, 0) << c.name;
-    EXPECT_EQ(harness.state.Settings.ProductName, "") << c.name;
-    EXPECT_EQ(harness.state.Settings.LanguageIndex, 1) << c.name;
-    EXPECT_FALSE(harness.state.Info.IgnoreModel) << c.name;
-    EXPECT_TRUE(Listing(sandbox.DriveC()).empty()) << c.name << ": trailer copy left";
+    EXPECT_EQ(harness.state.settings.BootLength, 0) << c.name;
+    EXPECT_EQ(harness.state.settings.MainLength, 0) << c.name;
+    EXPECT_EQ(harness.state.settings.ProductName, "") << c.name;
+    EXPECT_EQ(harness.state.settings.LanguageIndex, 1) << c.name;
+    EXPECT_FALSE(harness.state.info.IgnoreModel) << c.name;
+    EXPECT_TRUE(Listing(sandbox_.DriveC()).empty()) << c.name << ": trailer copy left";
   }
 }
 
 TEST_F(FirmwarePackageTest, FailedReadKeepsTheEarlierTrailer) {
-  PackageHarness harness(program);  // no program file
+  PackageHarness harness(program_);  // no program file
   harness.state.TrailerBuffer.fill(7);
   EXPECT_FALSE(harness.Package().ReadPackageTrailer());
   EXPECT_EQ(harness.state.TrailerBuffer[0], 7);
@@ -116,22 +116,22 @@ TEST_F(FirmwarePackageTest, FailedReadKeepsTheEarlierTrailer) {
 
 TEST_F(FirmwarePackageTest, LanguageSetsTheIndexAndOnlyItalianTheHeading) {
   for (std::uint8_t language = 0; language < 5; ++language) {
-    PackageInfo withLanguage = info;
+    PackageInfo withLanguage = info_;
     withLanguage.Language = language;
     WriteProgram({}, Pattern(100, 5), WithLengths(withLanguage, 0, 100));
-    PackageHarness harness(program);
+    PackageHarness harness(program_);
     TakeTrailer(harness);
-    EXPECT_EQ(harness.state.Settings.LanguageIndex, language + 1);
+    EXPECT_EQ(harness.state.settings.LanguageIndex, language + 1);
     EXPECT_EQ(harness.label6.Caption(),
               language == 3 ? "Tipi Di Modem Installato" : "Modem Type Installed");
   }
 }
 
 TEST_F(FirmwarePackageTest, Language255IsARangeError) {
-  PackageInfo badLanguage = info;
+  PackageInfo badLanguage = info_;
   badLanguage.Language = 255;
   WriteProgram({}, Pattern(100, 5), WithLengths(badLanguage, 0, 100));
-  PackageHarness harness(program);
+  PackageHarness harness(program_);
   package::FirmwarePackage package = harness.Package();
   package.ReadPackageTrailer();
   package.DecodePackageTrailer();
@@ -139,13 +139,13 @@ TEST_F(FirmwarePackageTest, Language255IsARangeError) {
 }
 
 TEST_F(FirmwarePackageTest, AppliedSettingsAndDump) {
-  PackageInfo full = info;
+  PackageInfo full = info_;
   full.BootModel = "xx518200";
   full.MainModel = "yy518200";
   WriteProgram(Pattern(9000, 2), Pattern(3000, 3), WithLengths(full, 9000, 3000));
-  PackageHarness harness(program);
+  PackageHarness harness(program_);
   TakeTrailer(harness);
-  const package::PackageSettings& settings = harness.state.Settings;
+  const package::PackageSettings& settings = harness.state.settings;
   EXPECT_EQ(settings.BootLength, 9000);
   EXPECT_EQ(settings.MainLength, 3000);
   EXPECT_EQ(settings.BootModel, "xx518200");
@@ -175,7 +175,7 @@ TEST_F(FirmwarePackageTest, CopiesExactlyEachPiece) {
     const Bytes boot = Pattern(c.boot, 11);
     const Bytes main = Pattern(c.main, 13);
     WriteProgram(boot, main);
-    PackageHarness harness(program);
+    PackageHarness harness(program_);
     TakeTrailer(harness);
     package::FirmwarePackage package = harness.Package();
     if (c.boot > 0) {
@@ -185,7 +185,7 @@ TEST_F(FirmwarePackageTest, CopiesExactlyEachPiece) {
     EXPECT_EQ(package.ExtractMainArchive(), ArchiveOutcome::Ready) << c.name;
     EXPECT_EQ(ReadBytes(InDriveC("~1~Z~6~1.$$$")), main) << c.name;
     ASSERT_TRUE(package.ExtractAlertSound()) << c.name;
-    EXPECT_EQ(ReadBytes(sandbox.Work() + "/~W~T~F~9.WAV"), sound) << c.name;
+    EXPECT_EQ(ReadBytes(sandbox_.Work() + "/~W~T~F~9.WAV"), sound_) << c.name;
     package.DeleteTemporaryFiles();
   }
 }
@@ -195,11 +195,11 @@ TEST_F(FirmwarePackageTest, CopiesExactlyEachPiece) {
 TEST_F(FirmwarePackageTest, TemporaryFilesThroughBothPasses) {
   const std::string bootHex = IntelHexImage(400, 1);
   const std::string mainHex = IntelHexImage(3000, 2);
-  WriteProgram(Archive(sandbox, bootHex, "boot.hex"), Archive(sandbox, mainHex, "main.hex"));
-  PackageHarness harness(program);
+  WriteProgram(Archive(sandbox_, bootHex, "boot.hex"), Archive(sandbox_, mainHex, "main.hex"));
+  PackageHarness harness(program_);
   TakeTrailer(harness);
   package::FirmwarePackage package = harness.Package();
-  const package::PassFiles& pass = harness.state.Pass;
+  const package::PassFiles& pass = harness.state.pass;
 
   struct Pass {
     const char* name;
@@ -233,25 +233,25 @@ TEST_F(FirmwarePackageTest, TemporaryFilesThroughBothPasses) {
 
     // The step machine's end of the pass.
     EXPECT_TRUE(package::RemoveTemporaryFile(pass.HexFileName)) << p.name;
-    EXPECT_TRUE(Listing(sandbox.DriveC()).empty()) << p.name;
+    EXPECT_TRUE(Listing(sandbox_.DriveC()).empty()) << p.name;
   }
-  EXPECT_TRUE(Listing(sandbox.Work()).empty());
+  EXPECT_TRUE(Listing(sandbox_.Work()).empty());
 }
 
 // --- Packages that must not reach the modem ------------------------------------------------
 
 TEST_F(FirmwarePackageTest, UnreadableProgramEndsThePass) {
   WriteProgram(Pattern(9000, 2), Pattern(3000, 3));
-  PackageHarness harness(program);
+  PackageHarness harness(program_);
   TakeTrailer(harness);
-  std::filesystem::remove(program);
+  std::filesystem::remove(program_);
   package::FirmwarePackage package = harness.Package();
   for (auto extract : {&package::FirmwarePackage::ExtractBootArchive,
                        &package::FirmwarePackage::ExtractMainArchive}) {
     EXPECT_EQ((package.*extract)(), ArchiveOutcome::ProgramFileUnreadable);
     EXPECT_EQ(harness.Lines().back(), FailedLine("-1"));
   }
-  EXPECT_TRUE(Listing(sandbox.DriveC()).empty());
+  EXPECT_TRUE(Listing(sandbox_.DriveC()).empty());
 }
 
 // Lengths that place a piece before the start of the file end the pass without a copy.
@@ -270,17 +270,17 @@ TEST_F(FirmwarePackageTest, PieceOutsideTheFileEndsThePass) {
        &package::FirmwarePackage::ExtractBootArchive},
   };
   for (const Case& c : cases) {
-    WriteProgram({}, Pattern(100, 3), WithLengths(info, 0, 0));
-    PackageHarness harness(program);
+    WriteProgram({}, Pattern(100, 3), WithLengths(info_, 0, 0));
+    PackageHarness harness(program_);
     TakeTrailer(harness);
-    harness.state.Settings.BootLength = c.boot;
-    harness.state.Settings.MainLength = c.main;
+    harness.state.settings.BootLength = c.boot;
+    harness.state.settings.MainLength = c.main;
     package::FirmwarePackage package = harness.Package();
     EXPECT_EQ((package.*c.extract)(), ArchiveOutcome::PackageDamaged) << c.name;
     EXPECT_EQ(harness.Lines(), std::vector<std::string>{FailedLine("-2")}) << c.name;
-    EXPECT_TRUE(Listing(sandbox.DriveC()).empty()) << c.name;
+    EXPECT_TRUE(Listing(sandbox_.DriveC()).empty()) << c.name;
     EXPECT_FALSE(package.ExtractAlertSound()) << c.name;
-    EXPECT_TRUE(Listing(sandbox.Work()).empty()) << c.name;
+    EXPECT_TRUE(Listing(sandbox_.Work()).empty()) << c.name;
   }
 }
 
@@ -294,7 +294,7 @@ Bytes WithUncompressedSize(Bytes archive, std::int32_t size) {
 // against the archive header and as Intel HEX before it may go to the modem.
 TEST_F(FirmwarePackageTest, DamagedImageIsDeletedAndEndsThePass) {
   const std::string hex = IntelHexImage(200);
-  const Bytes good = Archive(sandbox, hex);
+  const Bytes good = Archive(sandbox_, hex);
   std::string badChecksum = hex;
   badChecksum[9] = badChecksum[9] == '0' ? '1' : '0';
   Bytes cutOff = good;
@@ -312,23 +312,23 @@ TEST_F(FirmwarePackageTest, DamagedImageIsDeletedAndEndsThePass) {
       {"stream cut off", cutOff, "-3"},
       {"not an archive", ToBytes(hex), "-3"},
       {"empty piece", {}, "-3"},
-      {"bad checksum", Archive(sandbox, badChecksum), "-4"},
-      {"not Intel HEX", Archive(sandbox, "Hello, modem.\r\n"), "-4"},
-      {"no end record", Archive(sandbox, hex.substr(0, hex.size() - 13)), "-4"},
+      {"bad checksum", Archive(sandbox_, badChecksum), "-4"},
+      {"not Intel HEX", Archive(sandbox_, "Hello, modem.\r\n"), "-4"},
+      {"no end record", Archive(sandbox_, hex.substr(0, hex.size() - 13)), "-4"},
   };
   for (const Case& c : cases) {
     WriteProgram({}, c.archive);
-    PackageHarness harness(program);
+    PackageHarness harness(program_);
     TakeTrailer(harness);
     package::FirmwarePackage package = harness.Package();
     // The check before the first pass finds the same fault, and writes nothing.
     EXPECT_EQ(package.CheckPackageIntegrity(false, true), ArchiveOutcome::PackageDamaged) << c.name;
     EXPECT_EQ(harness.Lines(), std::vector<std::string>{FailedLine(c.code)}) << c.name;
-    EXPECT_TRUE(Listing(sandbox.DriveC()).empty()) << c.name;
+    EXPECT_TRUE(Listing(sandbox_.DriveC()).empty()) << c.name;
     ASSERT_EQ(package.ExtractMainArchive(), ArchiveOutcome::Ready) << c.name;
     EXPECT_EQ(package.ExpandMainArchive(), ArchiveOutcome::PackageDamaged) << c.name;
     EXPECT_EQ(harness.Lines().back(), FailedLine(c.code)) << c.name;
-    EXPECT_TRUE(Listing(sandbox.DriveC()).empty()) << c.name;
+    EXPECT_TRUE(Listing(sandbox_.DriveC()).empty()) << c.name;
   }
 }
 
@@ -348,7 +348,7 @@ TEST_F(FirmwarePackageTest, AFileItCouldNotReplaceStaysAsItWas) {
        [](PackageHarness& harness) {
          EXPECT_THROW(harness.Package().ReadPackageTrailer(), platform::EInOutError);
        }},
-      {"alert sound", sandbox.Work() + "/~W~T~F~9.WAV",
+      {"alert sound", sandbox_.Work() + "/~W~T~F~9.WAV",
        [](PackageHarness& harness) {
          TakeTrailer(harness);
          platform::ScriptedUser user(harness.loop, harness.app);
@@ -357,7 +357,7 @@ TEST_F(FirmwarePackageTest, AFileItCouldNotReplaceStaysAsItWas) {
        }},
   };
   for (const Case& c : cases) {
-    PackageHarness harness(program);
+    PackageHarness harness(program_);
     WriteBytes(c.path, ToBytes("not the program's"));
     ::chmod(c.path.c_str(), 0400);
     c.run(harness);
@@ -369,14 +369,14 @@ TEST_F(FirmwarePackageTest, AFileItCouldNotReplaceStaysAsItWas) {
 
 // Deleting a temporary name removes that name only: a file linked to it keeps its mode.
 TEST_F(FirmwarePackageTest, DeletionLeavesAHardLinkedFileAsItWas) {
-  const std::string notes = sandbox.Path("notes");
+  const std::string notes = sandbox_.Path("notes");
   WriteBytes(notes, ToBytes("the user's"));
   ::chmod(notes.c_str(), 0644);
-  std::filesystem::create_directory(sandbox.DriveC());
+  std::filesystem::create_directory(sandbox_.DriveC());
   std::filesystem::create_hard_link(notes, InDriveC("~1~Z~6~1.$$$"));
-  PackageHarness harness(program);
+  PackageHarness harness(program_);
   harness.Package().DeleteTemporaryFiles();
-  EXPECT_TRUE(Listing(sandbox.DriveC()).empty());
+  EXPECT_TRUE(Listing(sandbox_.DriveC()).empty());
   EXPECT_EQ(Mode(notes), 0644);
   EXPECT_EQ(ReadBytes(notes), ToBytes("the user's"));
 }
@@ -385,7 +385,7 @@ TEST_F(FirmwarePackageTest, DeletionLeavesAHardLinkedFileAsItWas) {
 // half-written temporary file.
 TEST_F(FirmwarePackageTest, AFailedWriteLeavesNothingBehind) {
   const std::string hex = IntelHexImage(3000);
-  const Bytes archive = Archive(sandbox, hex);
+  const Bytes archive = Archive(sandbox_, hex);
   WriteProgram({}, archive);
   struct Case {
     const char* name;
@@ -403,7 +403,7 @@ TEST_F(FirmwarePackageTest, AFailedWriteLeavesNothingBehind) {
        }},
   };
   for (const Case& c : cases) {
-    PackageHarness harness(program);
+    PackageHarness harness(program_);
     TakeTrailer(harness);
     package::FirmwarePackage package = harness.Package();
     try {
@@ -411,19 +411,19 @@ TEST_F(FirmwarePackageTest, AFailedWriteLeavesNothingBehind) {
       c.run(package);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const platform::EInOutError& error) {
-      EXPECT_EQ(error.ErrorCode(), platform::kErrorDiskWrite) << c.name;
+      EXPECT_EQ(error.ErrorCode(), platform::ErrorDiskWrite) << c.name;
     }
-    EXPECT_TRUE(Listing(sandbox.DriveC()).empty()) << c.name;
-    EXPECT_TRUE(Listing(sandbox.Work()).empty()) << c.name;
+    EXPECT_TRUE(Listing(sandbox_.DriveC()).empty()) << c.name;
+    EXPECT_TRUE(Listing(sandbox_.Work()).empty()) << c.name;
   }
 }
 
 // The whole package before the first pass: only the images of the passes that will run, each
 // expanded in memory, and not a line logged for a sound package.
 TEST_F(FirmwarePackageTest, PackageCheckCoversThePassesThatWillRun) {
-  const Bytes goodBoot = Archive(sandbox, IntelHexImage(400, 1), "boot.hex");
-  const Bytes goodMain = Archive(sandbox, IntelHexImage(3000, 2), "main.hex");
-  const Bytes damaged = Archive(sandbox, "Hello, modem.\r\n");
+  const Bytes goodBoot = Archive(sandbox_, IntelHexImage(400, 1), "boot.hex");
+  const Bytes goodMain = Archive(sandbox_, IntelHexImage(3000, 2), "main.hex");
+  const Bytes damaged = Archive(sandbox_, "Hello, modem.\r\n");
   struct Case {
     const char* name;
     const Bytes& boot;
@@ -441,24 +441,24 @@ TEST_F(FirmwarePackageTest, PackageCheckCoversThePassesThatWillRun) {
   };
   for (const Case& c : cases) {
     WriteProgram(c.boot, c.main);
-    PackageHarness harness(program);
+    PackageHarness harness(program_);
     TakeTrailer(harness);
     const ArchiveOutcome outcome = harness.Package().CheckPackageIntegrity(c.bootPass, c.mainPass);
     EXPECT_EQ(outcome, c.log.empty() ? ArchiveOutcome::Ready : ArchiveOutcome::PackageDamaged)
         << c.name;
     EXPECT_EQ(harness.Lines(), c.log) << c.name;
-    EXPECT_TRUE(Listing(sandbox.DriveC()).empty()) << c.name;
-    EXPECT_TRUE(Listing(sandbox.Work()).empty()) << c.name;
+    EXPECT_TRUE(Listing(sandbox_.DriveC()).empty()) << c.name;
+    EXPECT_TRUE(Listing(sandbox_.Work()).empty()) << c.name;
   }
 }
 
 TEST_F(FirmwarePackageTest, PackageCheckOfAnUnreadableOrShortProgram) {
-  WriteProgram({}, Pattern(100, 3), WithLengths(info, 0, 0));
-  PackageHarness harness(program);
+  WriteProgram({}, Pattern(100, 3), WithLengths(info_, 0, 0));
+  PackageHarness harness(program_);
   TakeTrailer(harness);
-  harness.state.Settings.MainLength = 2'000'000;
+  harness.state.settings.MainLength = 2'000'000;
   EXPECT_EQ(harness.Package().CheckPackageIntegrity(false, true), ArchiveOutcome::PackageDamaged);
-  std::filesystem::remove(program);
+  std::filesystem::remove(program_);
   EXPECT_EQ(harness.Package().CheckPackageIntegrity(false, true),
             ArchiveOutcome::ProgramFileUnreadable);
   EXPECT_EQ(harness.Lines(), (std::vector<std::string>{FailedLine("-2"), FailedLine("-1")}));
@@ -488,10 +488,10 @@ BoxSeen Reject(PackageHarness& harness, const std::string& soundPath) {
 
 TEST_F(FirmwarePackageTest, RejectionPlaysTheAlertDuringTheBoxAndCleansUp) {
   WriteProgram(Pattern(9000, 2), Pattern(3000, 3));
-  PackageHarness harness(program);
+  PackageHarness harness(program_);
   TakeTrailer(harness);
   harness.DebugMode = true;
-  const std::string soundPath = sandbox.Work() + "/~W~T~F~9.WAV";
+  const std::string soundPath = sandbox_.Work() + "/~W~T~F~9.WAV";
 
   const BoxSeen seen = Reject(harness, soundPath);
   EXPECT_EQ(seen.text, "Incorrect flash utility for modem.");
@@ -499,12 +499,12 @@ TEST_F(FirmwarePackageTest, RejectionPlaysTheAlertDuringTheBoxAndCleansUp) {
   EXPECT_TRUE(seen.playing);
   EXPECT_EQ(seen.soundFileMode, 0400);
   ASSERT_EQ(harness.sound.Playbacks().size(), 1u);
-  EXPECT_EQ(ToBytes(harness.sound.Playbacks()[0].bytes), sound);
+  EXPECT_EQ(ToBytes(harness.sound.Playbacks()[0].bytes), sound_);
   EXPECT_FALSE(harness.player.Playing());
   EXPECT_EQ(harness.Lines(), std::vector<std::string>{"Extracting WAV file."});
   EXPECT_EQ(harness.windowActions,
             (std::vector<std::string>{"DestroySearchWindow", "CloseMainWindow"}));
-  EXPECT_TRUE(Listing(sandbox.Work()).empty());
+  EXPECT_TRUE(Listing(sandbox_.Work()).empty());
 }
 
 // Without a sound the rejection still shows its box, cleans up and ends the program.
@@ -519,31 +519,31 @@ TEST_F(FirmwarePackageTest, RejectionWithoutSound) {
       {"no sound device", true, false},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove(program);
+    std::filesystem::remove(program_);
     if (c.programFile) WriteProgram({}, Pattern(3000, 3));
-    PackageHarness harness(program, c.soundDevice);
+    PackageHarness harness(program_, c.soundDevice);
     TakeTrailer(harness);
-    const BoxSeen seen = Reject(harness, sandbox.Work() + "/~W~T~F~9.WAV");
+    const BoxSeen seen = Reject(harness, sandbox_.Work() + "/~W~T~F~9.WAV");
     EXPECT_EQ(seen.text, "Incorrect flash utility for modem.") << c.name;
     EXPECT_FALSE(seen.playing) << c.name;
     EXPECT_EQ(harness.windowActions,
               (std::vector<std::string>{"DestroySearchWindow", "CloseMainWindow"}))
         << c.name;
-    EXPECT_TRUE(Listing(sandbox.Work()).empty()) << c.name;
+    EXPECT_TRUE(Listing(sandbox_.Work()).empty()) << c.name;
   }
 }
 
 // --- Leftovers -----------------------------------------------------------------------------
 
 TEST_F(FirmwarePackageTest, DeleteTemporaryFilesRemovesReadOnlyLeftovers) {
-  PackageHarness harness(program);
+  PackageHarness harness(program_);
   package::FirmwarePackage package = harness.Package();
   package.DeleteTemporaryFiles();  // nothing there: nothing happens
   EXPECT_TRUE(harness.Lines().empty());
 
   const std::vector<std::string> leftovers = {
-      sandbox.Work() + "/~W~T~F~9.WAV", InDriveC("~1~Z~6~1.$$$"), InDriveC("~1~W~1~Z.$$$"),
-      InDriveC("~1~W~1~X.$$$"),         InDriveC("~1~Z~6~2.$$$"), InDriveC("~1~Z~6~Z.$$$"),
+      sandbox_.Work() + "/~W~T~F~9.WAV", InDriveC("~1~Z~6~1.$$$"), InDriveC("~1~W~1~Z.$$$"),
+      InDriveC("~1~W~1~X.$$$"),          InDriveC("~1~Z~6~2.$$$"), InDriveC("~1~Z~6~Z.$$$"),
       InDriveC("~1~Z~6~X.$$$"),
   };
   for (const std::string& path : leftovers) {
@@ -554,20 +554,20 @@ TEST_F(FirmwarePackageTest, DeleteTemporaryFilesRemovesReadOnlyLeftovers) {
   WriteBytes(InDriveC("~1~w~1~z.$$$"), Pattern(10, 1));  // not one of the program's leftovers
 
   package.DeleteTemporaryFiles();
-  EXPECT_EQ(Listing(sandbox.DriveC()), std::vector<std::string>{"~1~w~1~z.$$$"});
-  EXPECT_TRUE(Listing(sandbox.Work()).empty());
+  EXPECT_EQ(Listing(sandbox_.DriveC()), std::vector<std::string>{"~1~w~1~z.$$$"});
+  EXPECT_TRUE(Listing(sandbox_.Work()).empty());
   EXPECT_TRUE(harness.Lines().empty());
 }
 
 TEST_F(FirmwarePackageTest, DeleteTemporaryFilesPassesOverARefusedDriveC) {
-  std::filesystem::create_directory(sandbox.Path("elsewhere"));
-  std::filesystem::create_directory_symlink(sandbox.Path("elsewhere"), sandbox.DriveC());
-  WriteBytes(sandbox.Path("elsewhere/~1~Z~6~1.$$$"), Pattern(10, 1));
-  WriteBytes(sandbox.Work() + "/~W~T~F~9.WAV", Pattern(10, 1));
-  PackageHarness harness(program);
+  std::filesystem::create_directory(sandbox_.Path("elsewhere"));
+  std::filesystem::create_directory_symlink(sandbox_.Path("elsewhere"), sandbox_.DriveC());
+  WriteBytes(sandbox_.Path("elsewhere/~1~Z~6~1.$$$"), Pattern(10, 1));
+  WriteBytes(sandbox_.Work() + "/~W~T~F~9.WAV", Pattern(10, 1));
+  PackageHarness harness(program_);
   EXPECT_NO_THROW(harness.Package().DeleteTemporaryFiles());
-  EXPECT_TRUE(Listing(sandbox.Work()).empty());
-  EXPECT_EQ(Listing(sandbox.Path("elsewhere")), std::vector<std::string>{"~1~Z~6~1.$$$"});
+  EXPECT_TRUE(Listing(sandbox_.Work()).empty());
+  EXPECT_EQ(Listing(sandbox_.Path("elsewhere")), std::vector<std::string>{"~1~Z~6~1.$$$"});
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ struct PackageHarness {
   platform::Memo memo{&form1, "Memo1"};
   platform::Label label6{&form1, "Label6"};
   platform::MediaPlayer player{&form1, "MediaPlayer1", sound};
-  text::EventLog log{memo, nullptr, state.Settings.LanguageIndex};
+  text::EventLog log{memo, nullptr, state.settings.LanguageIndex};
 };
 
 }  // namespace package_test

@@ -181,10 +181,10 @@ TEST(Image, RefusesAPictureWhosePixelsDoNotFillIt) {
 
 class MediaPlayerTest : public ::testing::Test {
  protected:
-  void SetUp() override { folder.Write("alert.wav", "RIFF....WAVE"); }
+  void SetUp() override { folder_.Write("alert.wav", "RIFF....WAVE"); }
 
-  testing_support::TempFolder folder;
-  const std::string wav_ = folder.Path("alert.wav");
+  testing_support::TempFolder folder_;
+  const std::string wav_ = folder_.Path("alert.wav");
 };
 
 TEST_F(MediaPlayerTest, PlaysAnOpenedFileAndStopsOnClose) {

@@ -25,7 +25,7 @@ class QtSerialDeviceTest : public QtAppTest {
   template <typename Done>
   bool PumpUntil(Done done) {
     for (int round = 0; round < 200 && !done(); ++round)
-      loop.ProcessMessages(50);
+      loop_.ProcessMessages(50);
     return done();
   }
 
@@ -33,7 +33,7 @@ class QtSerialDeviceTest : public QtAppTest {
     std::string got;
     PumpUntil([&] {
       char buffer[256];
-      const ssize_t n = read(pty.MasterFd(), buffer, sizeof buffer);
+      const ssize_t n = read(pty_.MasterFd(), buffer, sizeof buffer);
       if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
       return got.size() >= count;
     });
@@ -41,7 +41,7 @@ class QtSerialDeviceTest : public QtAppTest {
   }
 
   void WriteMaster(const std::string& bytes) {
-    ASSERT_EQ(write(pty.MasterFd(), bytes.data(), bytes.size()),
+    ASSERT_EQ(write(pty_.MasterFd(), bytes.data(), bytes.size()),
               static_cast<ssize_t>(bytes.size()));
   }
 
@@ -56,14 +56,14 @@ class QtSerialDeviceTest : public QtAppTest {
     return got;
   }
 
-  QtEventLoop loop;
-  PseudoTerminal pty;
+  QtEventLoop loop_;
+  PseudoTerminal pty_;
 };
 
 TEST_F(QtSerialDeviceTest, OpensAt115200EightNoneOneWithHardwareHandshake) {
-  QtSerialDevice device(loop, pty.SlavePath());
+  QtSerialDevice device(loop_, pty_.SlavePath());
   termios settings{};
-  ASSERT_EQ(tcgetattr(pty.SlaveFd(), &settings), 0);
+  ASSERT_EQ(tcgetattr(pty_.SlaveFd(), &settings), 0);
   EXPECT_EQ(cfgetospeed(&settings), B115200);
   EXPECT_EQ(cfgetispeed(&settings), B115200);
   EXPECT_EQ(settings.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
@@ -73,7 +73,7 @@ TEST_F(QtSerialDeviceTest, OpensAt115200EightNoneOneWithHardwareHandshake) {
 }
 
 TEST_F(QtSerialDeviceTest, CarriesBytesBothWaysUnchanged) {
-  QtSerialDevice device(loop, pty.SlavePath());
+  QtSerialDevice device(loop_, pty_.SlavePath());
   int readyReads = 0;
   SerialDevice::Events events;
   events.readyRead = [&] { ++readyReads; };
@@ -90,7 +90,7 @@ TEST_F(QtSerialDeviceTest, CarriesBytesBothWaysUnchanged) {
 }
 
 TEST_F(QtSerialDeviceTest, WriteTakesNoMoreThanTheLineHolds) {
-  QtSerialDevice device(loop, pty.SlavePath());
+  QtSerialDevice device(loop_, pty_.SlavePath());
   const std::vector<std::uint8_t> big(3 * QtSerialDevice::OutputLimit, 'x');
   const std::size_t taken = device.Write(big);
   EXPECT_LE(taken, QtSerialDevice::OutputLimit);
@@ -100,7 +100,7 @@ TEST_F(QtSerialDeviceTest, WriteTakesNoMoreThanTheLineHolds) {
 // A pseudo-terminal's kernel queue is always empty, so the test plays the kernel's part.
 TEST_F(QtSerialDeviceTest, PendingOutputCountsWhatTheKernelHoldsAndItsDrainIsReported) {
   std::size_t kernel = 1000;
-  QtSerialDevice device(loop, pty.SlavePath(), [&kernel](int) { return kernel; });
+  QtSerialDevice device(loop_, pty_.SlavePath(), [&kernel](int) { return kernel; });
   int written = 0;
   SerialDevice::Events events;
   events.bytesWritten = [&] { ++written; };
@@ -117,13 +117,13 @@ TEST_F(QtSerialDeviceTest, PendingOutputCountsWhatTheKernelHoldsAndItsDrainIsRep
 }
 
 TEST_F(QtSerialDeviceTest, DiscardedOutputNeverReachesTheFarEnd) {
-  QtSerialDevice device(loop, pty.SlavePath());
+  QtSerialDevice device(loop_, pty_.SlavePath());
   // The far end reads nothing, so Qt's buffer and the tty's fill up.
   const std::vector<std::uint8_t> block(QtSerialDevice::OutputLimit, 'x');
   std::size_t accepted = 0;
   for (int round = 0; round < 20; ++round) {
     accepted += device.Write(block);
-    loop.ProcessMessages(10);
+    loop_.ProcessMessages(10);
   }
   ASSERT_GT(device.PendingOutput(), 0u);
 
@@ -134,7 +134,7 @@ TEST_F(QtSerialDeviceTest, DiscardedOutputNeverReachesTheFarEnd) {
   std::string got;
   EXPECT_TRUE(PumpUntil([&] {
     char buffer[4096];
-    const ssize_t n = read(pty.MasterFd(), buffer, sizeof buffer);
+    const ssize_t n = read(pty_.MasterFd(), buffer, sizeof buffer);
     if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
     return got.ends_with(command);
   }));
@@ -144,14 +144,14 @@ TEST_F(QtSerialDeviceTest, DiscardedOutputNeverReachesTheFarEnd) {
 }
 
 TEST_F(QtSerialDeviceTest, HeldInputStaysInTheTtyUntilReleased) {
-  QtSerialDevice device(loop, pty.SlavePath());
+  QtSerialDevice device(loop_, pty_.SlavePath());
   device.HoldInput(true);
   const std::string text(100, 'h');
   WriteMaster(text);
   for (int round = 0; round < 5; ++round)
-    loop.ProcessMessages(20);
+    loop_.ProcessMessages(20);
   int waiting = 0;
-  ASSERT_EQ(ioctl(pty.SlaveFd(), FIONREAD, &waiting), 0);
+  ASSERT_EQ(ioctl(pty_.SlaveFd(), FIONREAD, &waiting), 0);
   EXPECT_GE(waiting, 99);
 
   device.HoldInput(false);
@@ -159,25 +159,25 @@ TEST_F(QtSerialDeviceTest, HeldInputStaysInTheTtyUntilReleased) {
 }
 
 TEST_F(QtSerialDeviceTest, MissingOrBusyPortFailsToOpen) {
-  EXPECT_THROW(QtSerialDevice(loop, "/nonexistent/ttyS9"), Exception);
-  QtSerialDevice first(loop, pty.SlavePath());
-  EXPECT_THROW(QtSerialDevice(loop, pty.SlavePath()), Exception);
+  EXPECT_THROW(QtSerialDevice(loop_, "/nonexistent/ttyS9"), Exception);
+  QtSerialDevice first(loop_, pty_.SlavePath());
+  EXPECT_THROW(QtSerialDevice(loop_, pty_.SlavePath()), Exception);
 }
 
 TEST_F(QtSerialDeviceTest, ReopensAfterClose) {
-  { QtSerialDevice first(loop, pty.SlavePath()); }
-  QtSerialDevice second(loop, pty.SlavePath());
+  { QtSerialDevice first(loop_, pty_.SlavePath()); }
+  QtSerialDevice second(loop_, pty_.SlavePath());
   WriteMaster("x");
   EXPECT_EQ(ReadDevice(second, 1), "x");
 }
 
 TEST_F(QtSerialDeviceTest, VanishedDeviceReportsFailureInsteadOfHanging) {
-  QtSerialDevice device(loop, pty.SlavePath());
+  QtSerialDevice device(loop_, pty_.SlavePath());
   bool failedEvent = false;
   SerialDevice::Events events;
   events.failed = [&] { failedEvent = true; };
   device.SetEvents(events);
-  pty.Close();
+  pty_.Close();
   EXPECT_TRUE(PumpUntil([&] { return failedEvent; }));
   EXPECT_TRUE(device.Failed());
   const std::vector<std::uint8_t> bytes{'A', 'T', '\r'};
@@ -202,19 +202,19 @@ TEST_F(QtSerialDeviceTest, OwnerMayDestroyTheDeviceInItsHandlers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PseudoTerminal line;
-    auto device = std::make_unique<QtSerialDevice>(loop, line.SlavePath());
+    auto device = std::make_unique<QtSerialDevice>(loop_, line.SlavePath());
     SerialDevice::Events events;
     events.*(c.event) = [&device] { device.reset(); };
     device->SetEvents(events);
     c.provoke(line);
     EXPECT_TRUE(PumpUntil([&] { return device == nullptr; }));
     for (int round = 0; round < 5; ++round)
-      loop.ProcessMessages(10);
+      loop_.ProcessMessages(10);
   }
 }
 
 TEST_F(QtSerialDeviceTest, FactoryOpensTheDevicePathOfEachComPort) {
-  QtSerialPortFactory factory(loop, {"/nonexistent/a", pty.SlavePath(), "/nonexistent/c", ""});
+  QtSerialPortFactory factory(loop_, {"/nonexistent/a", pty_.SlavePath(), "/nonexistent/c", ""});
   EXPECT_THROW(factory.Open(1), Exception);
   EXPECT_NE(factory.Open(2), nullptr);
   EXPECT_THROW(factory.Open(4), Exception);

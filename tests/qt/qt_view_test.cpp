@@ -93,10 +93,10 @@ TEST_F(QtViewTest, MainWindowControlsStandWhereTheLayoutPutsThem) {
       {&form1.CheckBox2, 428, 64, 17, 17},
       {&form1.CheckBox3, 428, 88, 17, 17},
       {&form1.CheckBox4, 428, 116, 17, 17},
-      {&form1.ProgressPanel, 8, 164, 475, 49},
+      {&form1.progressPanel, 8, 164, 475, 49},
       {&form1.Label9, 8, 18, 0, 0},
       {&form1.Gauge1, 90, 14, 371, 22},
-      {&form1.LogPanel, 8, 220, 475, 161},
+      {&form1.logPanel, 8, 220, 475, 161},
       {&form1.Label10, 184, 14, 0, 0},
       {&form1.Memo1, 8, 44, 457, 105},
       {&form1.Button4, 119, 388, 75, 25},
@@ -307,11 +307,11 @@ TEST_F(QtViewTest, AboutBoxIsModalAndItsOkButtonClosesIt) {
     EXPECT_EQ(window.windowTitle(), "About");
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     ExpectPlacements(std::array{
-        Placement{&about.Panel1, 8, 8, 281, 161}, Placement{&about.ProgramIcon, 12, 12, 55, 81},
+        Placement{&about.Panel1, 8, 8, 281, 161}, Placement{&about.programIcon, 12, 12, 55, 81},
         Placement{&about.ProductName, 74, 16, 0, 0}, Placement{&about.Version, 74, 40, 0, 0},
-        Placement{&about.Copyright, 21, 102, 0, 0}, Placement{&about.OKButton, 111, 180, 75, 25}});
-    EXPECT_FALSE(WidgetOf<QLabel>(about.ProgramIcon).pixmap().isNull());
-    QTest::mouseClick(&WidgetOf(about.OKButton), Qt::LeftButton);
+        Placement{&about.copyright, 21, 102, 0, 0}, Placement{&about.okButton, 111, 180, 75, 25}});
+    EXPECT_FALSE(WidgetOf<QLabel>(about.programIcon).pixmap().isNull());
+    QTest::mouseClick(&WidgetOf(about.okButton), Qt::LeftButton);
   });
   EXPECT_EQ(about.ShowModal(), mrOk);
   EXPECT_TRUE(sawModalWindow);

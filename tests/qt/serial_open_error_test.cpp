@@ -54,7 +54,7 @@ class SerialOpenErrors : public QtAppTest {
  protected:
   SerialOpenFault FaultOpening(const std::string& path) {
     try {
-      QtSerialDevice device(loop, path);
+      QtSerialDevice device(loop_, path);
     } catch (const SerialOpenError& error) {
       EXPECT_EQ(error.Problem().device, path);
       return error.Problem().fault;
@@ -63,34 +63,34 @@ class SerialOpenErrors : public QtAppTest {
     return SerialOpenFault::Other;
   }
 
-  QtEventLoop loop;
-  PseudoTerminal pty;
-  const testing_support::TempFolder folder;
+  QtEventLoop loop_;
+  PseudoTerminal pty_;
+  const testing_support::TempFolder folder_;
 };
 
 TEST_F(SerialOpenErrors, NameTheSystemsReason) {
-  std::ofstream(folder.Path("plain")) << "not a tty";
-  fs::create_symlink(folder.Path("gone"), folder.Path("dangling"));
-  EXPECT_EQ(FaultOpening(folder.Path("missing")), SerialOpenFault::NoSuchDevice);
-  EXPECT_EQ(FaultOpening(folder.Path("dangling")), SerialOpenFault::NoSuchDevice);
-  EXPECT_EQ(FaultOpening(folder.Path("plain")), SerialOpenFault::NotATerminal);
-  QtSerialDevice first(loop, pty.SlavePath());
-  EXPECT_EQ(FaultOpening(pty.SlavePath()), SerialOpenFault::Busy);
-  EXPECT_EQ(SerialOpenError(DiagnoseSerialOpen(pty.SlavePath(), "")).Message(),
-            "cannot open " + pty.SlavePath() + ": busy, in use by this program");
+  std::ofstream(folder_.Path("plain")) << "not a tty";
+  fs::create_symlink(folder_.Path("gone"), folder_.Path("dangling"));
+  EXPECT_EQ(FaultOpening(folder_.Path("missing")), SerialOpenFault::NoSuchDevice);
+  EXPECT_EQ(FaultOpening(folder_.Path("dangling")), SerialOpenFault::NoSuchDevice);
+  EXPECT_EQ(FaultOpening(folder_.Path("plain")), SerialOpenFault::NotATerminal);
+  QtSerialDevice first(loop_, pty_.SlavePath());
+  EXPECT_EQ(FaultOpening(pty_.SlavePath()), SerialOpenFault::Busy);
+  EXPECT_EQ(SerialOpenError(DiagnoseSerialOpen(pty_.SlavePath(), "")).Message(),
+            "cannot open " + pty_.SlavePath() + ": busy, in use by this program");
 }
 
 TEST_F(SerialOpenErrors, ARefusedPermissionNamesTheGroupThatMayOpenIt) {
-  ASSERT_EQ(chmod(pty.SlavePath().c_str(), 0), 0);
-  EXPECT_EQ(DiagnoseAsOrdinaryUser(pty.SlavePath()),
-            "cannot open " + pty.SlavePath() + ": permission denied; only its owner may open it");
+  ASSERT_EQ(chmod(pty_.SlavePath().c_str(), 0), 0);
+  EXPECT_EQ(DiagnoseAsOrdinaryUser(pty_.SlavePath()),
+            "cannot open " + pty_.SlavePath() + ": permission denied; only its owner may open it");
 
   const group* dialout = getgrnam("dialout");
   if (geteuid() != 0 || !dialout) GTEST_SKIP() << "needs root and a dialout group";
-  ASSERT_EQ(chown(pty.SlavePath().c_str(), 0, dialout->gr_gid), 0);
-  ASSERT_EQ(chmod(pty.SlavePath().c_str(), 0660), 0);
-  EXPECT_EQ(DiagnoseAsOrdinaryUser(pty.SlavePath()),
-            "cannot open " + pty.SlavePath() +
+  ASSERT_EQ(chown(pty_.SlavePath().c_str(), 0, dialout->gr_gid), 0);
+  ASSERT_EQ(chmod(pty_.SlavePath().c_str(), 0660), 0);
+  EXPECT_EQ(DiagnoseAsOrdinaryUser(pty_.SlavePath()),
+            "cannot open " + pty_.SlavePath() +
                 ": permission denied; to be allowed, join group dialout: sudo usermod -aG "
                 "dialout $USER, then log in again");
 }
@@ -102,22 +102,24 @@ TEST_F(SerialOpenErrors, ALockFileOfALiveProcessNamesIt) {
     _exit(127);
   }
   // The name Qt and the serial programs of old give a lock: the device without "/dev/".
-  std::string lockName = pty.SlavePath().substr(5);
+  std::string lockName = pty_.SlavePath().substr(5);
   std::replace(lockName.begin(), lockName.end(), '/', '_');
-  std::ofstream(folder.Path("LCK.." + lockName)) << "     " << sleeper << "\nsleep\n";
-  for (int i = 0; i < 100 && DiagnoseSerialOpen(pty.SlavePath(), "", {folder.Root()}).lockHolder !=
-                                 "sleep (process " + std::to_string(sleeper) + ")";
+  std::ofstream(folder_.Path("LCK.." + lockName)) << "     " << sleeper << "\nsleep\n";
+  for (int i = 0;
+       i < 100 && DiagnoseSerialOpen(pty_.SlavePath(), "", {folder_.Root()}).lockHolder !=
+                      "sleep (process " + std::to_string(sleeper) + ")";
        ++i) {
     usleep(10'000);  // until the child has become sleep
   }
-  const SerialOpenProblem problem = DiagnoseSerialOpen(pty.SlavePath(), "", {folder.Root()});
+  const SerialOpenProblem problem = DiagnoseSerialOpen(pty_.SlavePath(), "", {folder_.Root()});
   EXPECT_EQ(problem.fault, SerialOpenFault::Busy);
   EXPECT_EQ(problem.lockHolder, "sleep (process " + std::to_string(sleeper) + ")");
 
   kill(sleeper, SIGKILL);
   waitpid(sleeper, nullptr, 0);
   // A lock left by a process that has gone is stale: the device is free.
-  EXPECT_NE(DiagnoseSerialOpen(pty.SlavePath(), "", {folder.Root()}).fault, SerialOpenFault::Busy);
+  EXPECT_NE(DiagnoseSerialOpen(pty_.SlavePath(), "", {folder_.Root()}).fault,
+            SerialOpenFault::Busy);
 }
 
 TEST(SerialByIdNames, MapEachDeviceToItsFirstLink) {

@@ -11,7 +11,7 @@
 namespace realtime {
 namespace {
 
-const std::string kNoPackage =
+const std::string NoPackage =
     "This program carries no firmware package; build one with tessary-pack.";
 
 class UtilityCommandLine : public RealTimeUpgrade {
@@ -73,17 +73,17 @@ TEST_F(UtilityCommandLine, TheBareExecutableSaysSoBeforeAnyPort) {
   StartModem(1, {});
   const Completed headless = RunToEnd({TESSARY_FLASH}, NoDisplay());
   EXPECT_EQ(headless.status, 3);
-  EXPECT_NE(headless.errors.find(kNoPackage + "\n"), std::string::npos) << headless.errors;
+  EXPECT_NE(headless.errors.find(NoPackage + "\n"), std::string::npos) << headless.errors;
 
   // With a window: the box shows; a stop signal closes it as Exit would.
   StartUtility(TESSARY_FLASH, {"--log", (dir_ / "run.log").string()},
                {{"QT_QPA_PLATFORM", "offscreen"}});
-  ASSERT_TRUE(WaitForError(kNoPackage, seconds(30))) << Diagnostics();
+  ASSERT_TRUE(WaitForError(NoPackage, seconds(30))) << Diagnostics();
   utility_->Signal(SIGTERM);
   EXPECT_EQ(utility_->Wait(seconds(20)), 3) << Diagnostics();
   EXPECT_EQ(LogLines(), std::vector<std::string>{});
   const std::string log = ReadFile(dir_ / "run.log");
-  EXPECT_NE(log.find("box: " + kNoPackage), std::string::npos) << log;
+  EXPECT_NE(log.find("box: " + NoPackage), std::string::npos) << log;
   EXPECT_NE(log.find("exit: 3 "), std::string::npos) << log;
   EXPECT_EQ(SentTo(1), "");
 }
@@ -103,7 +103,7 @@ TEST_F(UtilityCommandLine, AFailedUpgradeIsStatusOneAndTheLogFileTellsAll) {
   StartModem(2, {"--programming", "refuse"});
   const std::string logFile = (dir_ / "run.log").string();
   StartUtility(PackMainOnly(IntelHex(RandomBytes(8000, 5), 0x10000)), {"--log", logFile});
-  ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
+  ASSERT_TRUE(WaitForLine(FlashPrompt, seconds(60))) << Diagnostics();
   PressKeys("alt+f");
   ASSERT_TRUE(WaitForLine("Complete.", seconds(60))) << Diagnostics();
   PressKeys("alt+q");
@@ -126,7 +126,7 @@ TEST_F(UtilityCommandLine, AModemThePackageRefusesIsStatusThree) {
   // Approved for US/Canada and Japan; the modem is German.
   StartModem(2, {"--country", "16"});
   StartUtility(PackMainOnly(IntelHex(RandomBytes(1000, 5), 0x10000), {"--country", "1"}));
-  ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
+  ASSERT_TRUE(WaitForLine(FlashPrompt, seconds(60))) << Diagnostics();
   PressKeys("alt+f");
   ASSERT_TRUE(WaitForError("Incorrect flash utility for modem.", seconds(60))) << Diagnostics();
   PressKeys("Return", "Error");
@@ -138,7 +138,7 @@ TEST_F(UtilityCommandLine, AModemThePackageRefusesIsStatusThree) {
 TEST_F(UtilityCommandLine, TwoSignalsDuringTheTransferInterruptIt) {
   StartModem(2, {});
   StartUtility(PackMainOnly(IntelHex(RandomBytes(40'000, 5), 0x10000)));
-  ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
+  ASSERT_TRUE(WaitForLine(FlashPrompt, seconds(60))) << Diagnostics();
   PressKeys("alt+f");
   ASSERT_TRUE(WaitForLine("Programming FLASHROM on COM2.", seconds(60))) << Diagnostics();
   std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -12,12 +12,12 @@
 namespace realtime {
 namespace {
 
-constexpr std::size_t kTrailerSize = 193;
+constexpr std::size_t TrailerSize = 193;
 
 // The packaged file's main archive promising one byte more than it holds: a damaged image.
 void DamageMainImage(const std::string& packaged) {
   std::string bytes = ReadFile(packaged);
-  const std::size_t trailer = bytes.size() - kTrailerSize;
+  const std::size_t trailer = bytes.size() - TrailerSize;
   std::uint32_t mainLength = 0;
   for (int i = 3; i >= 0; --i)
     mainLength = mainLength << 8 | static_cast<std::uint8_t>(bytes[trailer + 4 + i]);
@@ -27,16 +27,16 @@ void DamageMainImage(const std::string& packaged) {
   std::ofstream(packaged, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-const std::vector<std::string> kIntoProgramming = {
+const std::vector<std::string> IntoProgramming = {
     "Flash data integrity check passed..  (2)", "Entering FLASH mode on COM2.",
     "Modem needs flash update #1..  (2)", "Programming FLASHROM on COM2."};
-const std::vector<std::string> kGoodEnd = {
+const std::vector<std::string> GoodEnd = {
     "Flash file upload sent successfully.", "Checking modem integrity...",
     "Modem responded correctly -- starting modem code.", "Resetting modem...", "Complete."};
 
 std::vector<std::string> Lines(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> joined = {"Tessary 336 flash utility initialized...",
-                                     "Device present on COM2.", kFlashPrompt};
+                                     "Device present on COM2.", FlashPrompt};
   for (const auto& part : parts)
     joined.insert(joined.end(), part.begin(), part.end());
   return joined;
@@ -57,7 +57,7 @@ void PrintTo(const Row& row, std::ostream* os) {
   *os << row.name;
 }
 
-const std::string kHex = IntelHex(RandomBytes(12'000, 13), 0x10000);
+const std::string Hex = IntelHex(RandomBytes(12'000, 13), 0x10000);
 
 // Under load a key can reach the window before Qt has made it active, and is lost: FLASH! is
 // pressed again until the upgrade has begun. Once it has, the button is disabled and a late
@@ -82,7 +82,7 @@ TEST_P(RealTimeFaults, EndCleanlyWithTheDocumentedStatus) {
   const std::string packaged = PackMainOnly(row.mainHex);
   if (row.damage) row.damage(packaged);
   StartUtility(packaged);
-  ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
+  ASSERT_TRUE(WaitForLine(FlashPrompt, seconds(60))) << Diagnostics();
   PressFlash();
   ASSERT_TRUE(WaitForLine("Complete.", seconds(120))) << Diagnostics();
   PressKeys("alt+q");
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Found before a command of the upgrade reaches the modem.
         Row{"DamagedMainImage",
-            kHex,
+            Hex,
             {},
             DamageMainImage,
             Lines({{"Flash data integrity check failed.  Failure code  -3", "Complete."}}),
@@ -110,21 +110,21 @@ INSTANTIATE_TEST_SUITE_P(
             3,
             false},
         Row{"LineDroppedMidTransfer",
-            kHex,
+            Hex,
             {"--drop-line-after", "8000"},
             nullptr,
-            Lines({kIntoProgramming,
+            Lines({IntoProgramming,
                    {"Flash file upload did not complete successfully.",
                     "Checking modem integrity...", "Modem is not responding...",
                     "Resetting modem...", "Complete."}}),
             8000,
             1},
         Row{"ImageEndingInDosEndOfFileMarks",
-            kHex + "\x1A\x1A",
+            Hex + "\x1A\x1A",
             {},
             nullptr,
-            Lines({kIntoProgramming, kGoodEnd}),
-            kHex.size() + 2,
+            Lines({IntoProgramming, GoodEnd}),
+            Hex.size() + 2,
             0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -132,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
 // with status 2 before it touches a file or a port; the first one finishes unharmed.
 TEST_F(FlashingUpgrade, ASecondInstanceIsRefusedWhileTheFirstFlashes) {
   StartModem(2, {});
-  const std::string packaged = PackMainOnly(kHex);
+  const std::string packaged = PackMainOnly(Hex);
   StartUtility(packaged);
-  ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
+  ASSERT_TRUE(WaitForLine(FlashPrompt, seconds(60))) << Diagnostics();
   PressFlash();
   ASSERT_TRUE(WaitForLine("Programming FLASHROM on COM2.", seconds(60))) << Diagnostics();
 
@@ -161,8 +161,8 @@ TEST_F(FlashingUpgrade, ASecondInstanceIsRefusedWhileTheFirstFlashes) {
   ASSERT_TRUE(WaitForLine("Complete.", seconds(120))) << Diagnostics();
   PressKeys("alt+q");
   EXPECT_EQ(utility_->Wait(seconds(20)), 0) << Diagnostics();
-  EXPECT_EQ(LogLines(), Lines({kIntoProgramming, kGoodEnd})) << Diagnostics();
-  EXPECT_TRUE(ReadFile(Capture(2)) == kHex) << "the modem does not hold the image";
+  EXPECT_EQ(LogLines(), Lines({IntoProgramming, GoodEnd})) << Diagnostics();
+  EXPECT_TRUE(ReadFile(Capture(2)) == Hex) << "the modem does not hold the image";
   EXPECT_TRUE(fs::is_empty(dir_ / "drive-c")) << "temporary files left";
 }
 

@@ -18,7 +18,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using testing_support::MainImageFlashLog;
 
-const std::string kMainHex = IntelHex(RandomBytes(4000, 5), 0x10000);
+const std::string MainHex = IntelHex(RandomBytes(4000, 5), 0x10000);
 
 Lines SplitLines(const std::string& text) {
   std::istringstream in(text);
@@ -69,9 +69,9 @@ class Headless : public RealTimeUpgrade {
 // The same modem flashed from a window and then without one: the same log, line for line.
 TEST_F(Headless, OneModemLogsExactlyAsAWindowRun) {
   StartModem(2, {});
-  const std::string packaged = PackMainOnly(kMainHex);
+  const std::string packaged = PackMainOnly(MainHex);
   StartUtility(packaged);
-  ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
+  ASSERT_TRUE(WaitForLine(FlashPrompt, seconds(60))) << Diagnostics();
   PressKeys("alt+f");
   ASSERT_TRUE(WaitForLine("Complete.", seconds(60))) << Diagnostics();
   PressKeys("alt+q");
@@ -82,28 +82,28 @@ TEST_F(Headless, OneModemLogsExactlyAsAWindowRun) {
   EXPECT_EQ(headless.status, 0) << headless.errors;
   EXPECT_EQ(SplitLines(headless.output), windowLog) << headless.errors;
   // Progress, not on a terminal: plain lines, the last at 100 %.
-  const std::string total = std::to_string(kMainHex.size());
+  const std::string total = std::to_string(MainHex.size());
   EXPECT_NE(headless.errors.find("image 1/1: " + total + " of " + total + " bytes (100%)"),
             std::string::npos)
       << headless.errors;
-  EXPECT_TRUE(ReadFile(Capture(2)) == kMainHex + kMainHex) << "the modem missed an image";
+  EXPECT_TRUE(ReadFile(Capture(2)) == MainHex + MainHex) << "the modem missed an image";
 }
 
 TEST_F(Headless, FlashComThreeAmongTwoModems) {
   StartModem(3, {});
   StartModem(4, {});
-  const Completed run = RunHeadless(PackMainOnly(kMainHex), {"--flash", "COM3"});
+  const Completed run = RunHeadless(PackMainOnly(MainHex), {"--flash", "COM3"});
   EXPECT_EQ(run.status, 0) << run.errors;
   const Lines log = SplitLines(run.output);
   const Lines flashing = MainImageFlashLog(3);
   ASSERT_GE(log.size(), flashing.size());
   EXPECT_EQ(Lines(log.end() - flashing.size(), log.end()), flashing) << run.output;
-  EXPECT_TRUE(ReadFile(Capture(3)) == kMainHex);
+  EXPECT_TRUE(ReadFile(Capture(3)) == MainHex);
   EXPECT_EQ(ReadFile(Capture(4)), "");
 }
 
 TEST_F(Headless, NoModemIsStatusFour) {
-  const Completed run = RunHeadless(PackMainOnly(kMainHex), {});
+  const Completed run = RunHeadless(PackMainOnly(MainHex), {});
   EXPECT_EQ(run.status, 4) << run.errors;
   EXPECT_EQ(SplitLines(run.output).back(), "Complete.");
   EXPECT_NE(run.errors.find("tessary-flash: no modem to flash.\n"), std::string::npos)
@@ -113,7 +113,7 @@ TEST_F(Headless, NoModemIsStatusFour) {
 // The box's text goes to standard error, its answer is OK, and the run ends as refused.
 TEST_F(Headless, ARefusedModemIsStatusThree) {
   StartModem(2, {"--country", "16"});
-  const Completed run = RunHeadless(PackMainOnly(kMainHex, {"--country", "1"}), {});
+  const Completed run = RunHeadless(PackMainOnly(MainHex, {"--country", "1"}), {});
   EXPECT_EQ(run.status, 3) << run.errors;
   EXPECT_NE(run.errors.find("Incorrect flash utility for modem.\n"), std::string::npos)
       << run.errors;
@@ -140,7 +140,7 @@ class FlashAll : public Headless {
 
 TEST_F(FlashAll, FiveDevicesAtOnceTheFailingOnesStatusWins) {
   StartFiveDevices();
-  const Completed run = RunHeadless(PackMainOnly(kMainHex), Arguments());
+  const Completed run = RunHeadless(PackMainOnly(MainHex), Arguments());
   EXPECT_EQ(run.status, 1) << run.errors;
 
   // Every line is whole: a device's name, then a line its own run logs, in its order.
@@ -152,7 +152,7 @@ TEST_F(FlashAll, FiveDevicesAtOnceTheFailingOnesStatusWins) {
     byDevice[match[1]].push_back(match[2]);
   }
   const Lines found = {"Tessary 336 flash utility initialized...", "Device present on COM1.",
-                       kFlashPrompt};
+                       FlashPrompt};
   for (const char* device : {"COM1", "COM2", "COM3"}) {
     Lines expected = found;
     const Lines flashing = MainImageFlashLog(1);
@@ -164,7 +164,7 @@ TEST_F(FlashAll, FiveDevicesAtOnceTheFailingOnesStatusWins) {
   EXPECT_TRUE(Has(byDevice["com5"], "Modem does not support FLASH capability."));
 
   for (int com = 1; com <= 3; ++com)
-    EXPECT_TRUE(ReadFile(Capture(com)) == kMainHex) << "COM" << com << " misses its image";
+    EXPECT_TRUE(ReadFile(Capture(com)) == MainHex) << "COM" << com << " misses its image";
   EXPECT_EQ(ReadFile(Capture(4)), "");
   EXPECT_EQ(ReadFile(Capture(5)), "");
 

@@ -29,9 +29,9 @@ using std::chrono::seconds;
 using testing_support::IntelHex;
 using testing_support::RandomBytes;
 
-inline const std::string kWindowTitle = "Orvell Tessary Software Upgrade";
+inline const std::string WindowTitle = "Orvell Tessary Software Upgrade";
 // The summary of a discovery that found one modem.
-inline const std::string kFlashPrompt =
+inline const std::string FlashPrompt =
     "Press the FLASH! button to begin flashing the currently selected modem.";
 
 inline bool OnPath(const std::string& program) {
@@ -173,7 +173,7 @@ class RealTimeUpgrade : public ::testing::Test {
 
   // Keys to a window of the utility (the main window unless named), as xdotool types them (for
   // example "alt+f").
-  void PressKeys(const std::string& keys, const std::string& windowTitle = kWindowTitle) {
+  void PressKeys(const std::string& keys, const std::string& windowTitle = WindowTitle) {
     const std::map<std::string, std::string> environment{{"DISPLAY", display_}};
     const Completed search = RunToEnd(
         {"/usr/bin/xdotool", "search", "--sync", "--name", "^" + windowTitle + "$"}, environment);

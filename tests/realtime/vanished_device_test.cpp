@@ -23,7 +23,7 @@ TEST_P(VanishedDevice, EndsTheTransferWithAnErrorAndTheUpgradeWithComplete) {
   StartModem(2, {"--drop-line-after", GetParam().dropAfter});
   StartUtility(PackMainOnly(mainHex));
 
-  ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
+  ASSERT_TRUE(WaitForLine(FlashPrompt, seconds(60))) << Diagnostics();
   PressKeys("alt+f");
   ASSERT_TRUE(WaitForLine("Complete.", seconds(60))) << Diagnostics();
   const auto lines = LogLines();

@@ -25,14 +25,14 @@ TEST_P(MainOnlyUpgrade, DeliversTheImageAndLogsEveryStep) {
     StartModem(com, options);
   StartUtility(PackMainOnly(mainHex));
 
-  ASSERT_TRUE(WaitForLine(kFlashPrompt, seconds(60))) << Diagnostics();
+  ASSERT_TRUE(WaitForLine(FlashPrompt, seconds(60))) << Diagnostics();
   PressKeys("alt+f");
   ASSERT_TRUE(WaitForLine("Complete.", seconds(120))) << Diagnostics();
 
   std::vector<std::string> expected = {"Tessary 336 flash utility initialized..."};
   expected.insert(expected.end(), GetParam().discovery.begin(), GetParam().discovery.end());
   expected.insert(expected.end(), {
-                                      kFlashPrompt,
+                                      FlashPrompt,
                                       "Flash data integrity check passed..  (2)",
                                       "Entering FLASH mode on COM2.",
                                       "Modem needs flash update #1..  (2)",

@@ -13,7 +13,7 @@ TEST_F(RealTimeUpgrade, TheWindowHasTheDesktopEntrysClassAndAnIcon) {
   StartUtility(PackMainOnly(IntelHex(RandomBytes(1'000, 5), 0x10000)));
   const std::map<std::string, std::string> environment{{"DISPLAY", display_}};
   const Completed search = RunToEnd(
-      {"/usr/bin/xdotool", "search", "--sync", "--name", "^" + kWindowTitle + "$"}, environment);
+      {"/usr/bin/xdotool", "search", "--sync", "--name", "^" + WindowTitle + "$"}, environment);
   ASSERT_EQ(search.status, 0) << Diagnostics();
   const std::string window = search.output.substr(0, search.output.find('\n'));
 

@@ -80,14 +80,14 @@ void RewriteTrailer(Bytes& bytes, const package::PackageInfo& info) {
 // the good one.
 void PackDamaged(PackagedUtility& utility, bool boot, const std::string& hex) {
   const package::PackageFile package = *package::ReadPackageFile(utility.File());
-  const package::TailPiece& piece = boot ? package.Tail.Boot : package.Tail.Main;
+  const package::TailPiece& piece = boot ? package.tail.boot : package.tail.main;
   const std::string image = utility.sandbox.Write("image.hex", Damaged(hex));
   lz::LZObj(image, image + ".lz").Compress();
   const Bytes archive = ReadBytes(image + ".lz");
   Bytes bytes = ReadBytes(utility.File());
-  const auto start = bytes.begin() + piece.OffsetIn(package.FileSize);
+  const auto start = bytes.begin() + piece.OffsetIn(package.fileSize);
   bytes.insert(bytes.erase(start, start + piece.length), archive.begin(), archive.end());
-  package::PackageInfo info = package.Info;
+  package::PackageInfo info = package.info;
   (boot ? info.BootLength : info.MainLength) = static_cast<std::int32_t>(archive.size());
   RewriteTrailer(bytes, info);
   WriteBytes(utility.File(), bytes);
@@ -368,7 +368,7 @@ class FaultMatrix : public ::testing::TestWithParam<Fault> {
   void AnswerBoxes(UpgradeRun& run) {
     run.User().WhenModal([this, &run](platform::Form& form) {
       auto& box = dynamic_cast<platform::MessageBoxForm&>(form);
-      boxes.push_back(box.Text());
+      boxes_.push_back(box.Text());
       AnswerBoxes(run);
       if (box.Text() == app::CloseDuringFlashQuestion) {
         return platform::ScriptedUser::Answer(box, platform::mrYes);
@@ -380,7 +380,7 @@ class FaultMatrix : public ::testing::TestWithParam<Fault> {
     });
   }
 
-  Lines boxes;
+  Lines boxes_;
 };
 
 TEST_P(FaultMatrix, EndsCleanlyAndSaysWhatTheModemHolds) {
@@ -402,7 +402,7 @@ TEST_P(FaultMatrix, EndsCleanlyAndSaysWhatTheModemHolds) {
       break;
     }
     case World::PieceOutsideFile: {
-      package::PackageInfo info = package::ReadPackageFile(utility.File())->Info;
+      package::PackageInfo info = package::ReadPackageFile(utility.File())->info;
       info.MainLength = static_cast<std::int32_t>(std::filesystem::file_size(utility.File()));
       Bytes bytes = ReadBytes(utility.File());
       RewriteTrailer(bytes, info);
@@ -410,7 +410,7 @@ TEST_P(FaultMatrix, EndsCleanlyAndSaysWhatTheModemHolds) {
       break;
     }
     case World::FullDiskWhileExpanding: {
-      const std::int32_t archive = package::ReadPackageFile(utility.File())->Info.MainLength;
+      const std::int32_t archive = package::ReadPackageFile(utility.File())->info.MainLength;
       fullDisk.emplace((archive + fault.mainHex.size()) / 2);
       break;
     }
@@ -454,9 +454,9 @@ TEST_P(FaultMatrix, EndsCleanlyAndSaysWhatTheModemHolds) {
   for (const std::string& box : fault.boxes)
     expectedBoxes.push_back(WithDriveC(box, driveCFolder));
   EXPECT_EQ(run.Log(), fault.log);
-  EXPECT_EQ(boxes, expectedBoxes);
+  EXPECT_EQ(boxes_, expectedBoxes);
   EXPECT_EQ(run.Sound().Playbacks().size(),
-            Contains(boxes, "Incorrect flash utility for modem.") ? 1u : 0u);
+            Contains(boxes_, "Incorrect flash utility for modem.") ? 1u : 0u);
 
   std::vector<std::string> received;
   for (const sim::ReceivedImage& image : modem.Images())

@@ -51,31 +51,31 @@ platform::ComMap Mapping() {
 class PortNotice : public ::testing::Test {
  protected:
   PortNotice()
-      : utility(
+      : utility_(
             {.mainHex = testing_support::IntelHex(testing_support::RandomBytes(2000, 3), 0x10000),
              .trailerOptions = {"--product", "Tessary 336", "--main-model", "xx518200", "--country",
                                 "0"}}),
-        program(loop, refusing, sound, {utility.File()}, &mirror,
-                {.record = &record, .comMap = Mapping()}),
-        user(loop, program.App()) {
-    ports.AddModem(2);
+        program_(loop_, refusing_, sound_, {utility_.File()}, &mirror_,
+                 {.record = &record_, .comMap = Mapping()}),
+        user_(loop_, program_.App()) {
+    ports_.AddModem(2);
   }
 
-  app::TForm1& Form1() { return program.Form1(); }
+  app::TForm1& Form1() { return program_.Form1(); }
   void When(const std::string& line, std::function<void()> action) {
-    user.WhenLogLine(Form1().Memo1, line, std::move(action));
+    user_.WhenLogLine(Form1().Memo1, line, std::move(action));
   }
 
-  PackagedUtility utility;
-  platform::VirtualEventLoop loop;
-  sim::SimulatedPorts ports{loop};
-  RefusingPorts refusing{ports};
-  platform::RecordedSound sound;
-  std::ostringstream mirror;
-  std::ostringstream errors;
-  app::RunRecord record{&errors, ""};
-  app::Program program;
-  platform::ScriptedUser user;
+  PackagedUtility utility_;
+  platform::VirtualEventLoop loop_;
+  sim::SimulatedPorts ports_{loop_};
+  RefusingPorts refusing_{ports_};
+  platform::RecordedSound sound_;
+  std::ostringstream mirror_;
+  std::ostringstream errors_;
+  app::RunRecord record_{&errors_, ""};
+  app::Program program_;
+  platform::ScriptedUser user_;
 };
 
 TEST_F(PortNotice, APortThatCouldNotBeOpenedIsNamedOnceDiscoveryEnds) {
@@ -83,9 +83,9 @@ TEST_F(PortNotice, APortThatCouldNotBeOpenedIsNamedOnceDiscoveryEnds) {
       "Press the FLASH! button to begin flashing the currently selected modem.";
   std::string noticeAtPrompt;
   bool noticeDuringDiscovery = false;
-  When("Device present on COM2.", [&] { noticeDuringDiscovery = Form1().NoticeLabel.Visible(); });
+  When("Device present on COM2.", [&] { noticeDuringDiscovery = Form1().noticeLabel.Visible(); });
   When(prompt, [&] {
-    noticeAtPrompt = Form1().NoticeLabel.Visible() ? Form1().NoticeLabel.Caption() : "";
+    noticeAtPrompt = Form1().noticeLabel.Visible() ? Form1().noticeLabel.Caption() : "";
     EXPECT_EQ(Form1().Label1.Hint(), "COM1 = /dev/ttyUSB0 (set by --port)\n" + Refusal);
     EXPECT_EQ(Form1().Edit1.Hint(), Form1().Label1.Hint());
     EXPECT_EQ(Form1().Label2.Hint(), "COM2 = /tmp/com2 (set by TESSARY_COM2)");
@@ -94,10 +94,10 @@ TEST_F(PortNotice, APortThatCouldNotBeOpenedIsNamedOnceDiscoveryEnds) {
   });
   bool noticeWithGauge = true;
   When("Programming FLASHROM on COM2.", [&] {
-    user.At(loop.Now() + 500'000, [&] { noticeWithGauge = Form1().NoticeLabel.Visible(); });
+    user_.At(loop_.Now() + 500'000, [&] { noticeWithGauge = Form1().noticeLabel.Visible(); });
   });
   When("Complete.", [&] { Form1().Button1.Click(); });
-  EXPECT_EQ(program.Run(), 0);
+  EXPECT_EQ(program_.Run(), 0);
 
   EXPECT_FALSE(noticeDuringDiscovery);
   EXPECT_EQ(noticeAtPrompt,
@@ -106,7 +106,7 @@ TEST_F(PortNotice, APortThatCouldNotBeOpenedIsNamedOnceDiscoveryEnds) {
   EXPECT_FALSE(noticeWithGauge) << "the notice stayed where the gauge is";
   // Standard error has the mapping, the reason as it happened and the notice; the log has
   // exactly its specified lines.
-  const std::string said = errors.str();
+  const std::string said = errors_.str();
   for (const std::string& line :
        {std::string("COM1 = /dev/ttyUSB0 (set by --port)"), std::string("COM4 = (none)"),
         "COM1: " + Refusal, noticeAtPrompt}) {
@@ -128,14 +128,14 @@ TEST_F(PortNotice, StartOverTakesTheNoticeAwayUntilTheNextDiscoveryEnds) {
   When("Press the FLASH! button to begin flashing the currently selected modem.", [&] {
     if (startOvers++ == 0) {
       Form1().Button4.Click();
-      visibleAfterStartOver.push_back(Form1().NoticeLabel.Visible());
+      visibleAfterStartOver.push_back(Form1().noticeLabel.Visible());
       When("Press the FLASH! button to begin flashing the currently selected modem.", [&] {
-        visibleAfterStartOver.push_back(Form1().NoticeLabel.Visible());
+        visibleAfterStartOver.push_back(Form1().noticeLabel.Visible());
         Form1().Button1.Click();
       });
     }
   });
-  program.Run();
+  program_.Run();
   EXPECT_EQ(visibleAfterStartOver, (std::vector<bool>{false, true}));
 }
 

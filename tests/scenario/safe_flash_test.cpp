@@ -42,27 +42,27 @@ const Lines UntilTransfer(WholeRun.begin(), WholeRun.begin() + 7);
 class SafeFlash : public ::testing::Test {
  protected:
   SafeFlash()
-      : utility({.mainHex = MainHex,
-                 .trailerOptions = {"--product", "Tessary 336", "--main-model", "xx518200",
-                                    "--country", "0"}}),
-        run(utility.File()),
-        modem(run.Ports().AddModem(2)) {}
+      : utility_({.mainHex = MainHex,
+                  .trailerOptions = {"--product", "Tessary 336", "--main-model", "xx518200",
+                                     "--country", "0"}}),
+        run_(utility_.File()),
+        modem_(run_.Ports().AddModem(2)) {}
 
   void PressFlash() {
-    When(FlashPrompt, [this] { run.Form1().Button2.Click(); });
+    When(FlashPrompt, [this] { run_.Form1().Button2.Click(); });
   }
 
   void When(const std::string& line, std::function<void()> action,
             platform::VirtualEventLoop::Micros delay = 0) {
-    run.User().WhenLogLine(run.Form1().Memo1, line, std::move(action), delay);
+    run_.User().WhenLogLine(run_.Form1().Memo1, line, std::move(action), delay);
   }
 
   // The user answers the next box with a click on the button for `answer`.
   void AnswerNextBox(int answer) {
-    run.User().WhenModal(
+    run_.User().WhenModal(
         [this, answer](platform::Form& box) {
           auto& question = dynamic_cast<platform::MessageBoxForm&>(box);
-          questions.push_back(question.Text());
+          questions_.push_back(question.Text());
           EXPECT_TRUE(question.ButtonFor(platform::mrNo).Default());
           EXPECT_FALSE(question.ButtonFor(platform::mrYes).Default());
           platform::ScriptedUser::Answer(box, answer);
@@ -71,69 +71,69 @@ class SafeFlash : public ::testing::Test {
   }
 
   void QuitAtTheEnd() {
-    When("Complete.", [this] { run.Form1().Button1.Click(); });
+    When("Complete.", [this] { run_.Form1().Button1.Click(); });
   }
 
   std::string Received() const {
-    return modem.Images().empty() ? std::string() : modem.Images().back().hexBytes;
+    return modem_.Images().empty() ? std::string() : modem_.Images().back().hexBytes;
   }
 
-  PackagedUtility utility;
-  UpgradeRun run;
-  const sim::SimulatedModem& modem;
-  Lines questions;
+  PackagedUtility utility_;
+  UpgradeRun run_;
+  const sim::SimulatedModem& modem_;
+  Lines questions_;
 };
 
 TEST_F(SafeFlash, ExitDuringTheTransferAsksAndNoLetsTheUpgradeFinish) {
   PressFlash();
   When(
-      TransferRunning, [this] { run.Form1().File1.Click(); }, Second);
+      TransferRunning, [this] { run_.Form1().File1.Click(); }, Second);
   AnswerNextBox(platform::mrNo);
   QuitAtTheEnd();
-  EXPECT_EQ(run.Run(), 0);
-  EXPECT_EQ(questions, Lines{app::CloseDuringFlashQuestion});
-  EXPECT_EQ(run.Log(), WholeRun);
+  EXPECT_EQ(run_.Run(), 0);
+  EXPECT_EQ(questions_, Lines{app::CloseDuringFlashQuestion});
+  EXPECT_EQ(run_.Log(), WholeRun);
   EXPECT_TRUE(Received() == MainHex) << "the modem does not hold the image";
-  EXPECT_EQ(utility.FilesLeft(), Lines{});
+  EXPECT_EQ(utility_.FilesLeft(), Lines{});
 }
 
 TEST_F(SafeFlash, TheCloseBoxConfirmedEndsTheRunAsInterrupted) {
   PressFlash();
   When(
-      TransferRunning, [this] { run.Form1().RequestClose(); }, Second);
+      TransferRunning, [this] { run_.Form1().RequestClose(); }, Second);
   AnswerNextBox(platform::mrYes);
-  EXPECT_EQ(run.Run(), 5);
-  EXPECT_EQ(questions, Lines{app::CloseDuringFlashQuestion});
-  EXPECT_EQ(run.Log(), UntilTransfer);
-  EXPECT_FALSE(run.Form1().ApdComPort1.Open());
+  EXPECT_EQ(run_.Run(), 5);
+  EXPECT_EQ(questions_, Lines{app::CloseDuringFlashQuestion});
+  EXPECT_EQ(run_.Log(), UntilTransfer);
+  EXPECT_FALSE(run_.Form1().ApdComPort1.Open());
   EXPECT_LT(Received().size(), MainHex.size());
-  EXPECT_EQ(utility.FilesLeft(), Lines{});
+  EXPECT_EQ(utility_.FilesLeft(), Lines{});
 }
 
 TEST_F(SafeFlash, OutsideAFlashExitClosesAtOnce) {
-  When(FlashPrompt, [this] { run.Form1().File1.Click(); });
-  EXPECT_EQ(run.Run(), 0);
-  EXPECT_EQ(run.BoxTexts(), Lines{});
-  EXPECT_EQ(run.Log(), Lines(WholeRun.begin(), WholeRun.begin() + 3));
+  When(FlashPrompt, [this] { run_.Form1().File1.Click(); });
+  EXPECT_EQ(run_.Run(), 0);
+  EXPECT_EQ(run_.BoxTexts(), Lines{});
+  EXPECT_EQ(run_.Log(), Lines(WholeRun.begin(), WholeRun.begin() + 3));
 }
 
 TEST_F(SafeFlash, OutsideAFlashAStopSignalClosesTheWindowAsExitDoes) {
-  When(FlashPrompt, [this] { run.StopSignals().Send(StopSignal::Terminate); });
-  EXPECT_EQ(run.Run(), 0);
-  EXPECT_EQ(run.Log(), Lines(WholeRun.begin(), WholeRun.begin() + 3));
-  EXPECT_FALSE(run.Form1().ApdComPort1.Open());
-  EXPECT_EQ(utility.FilesLeft(), Lines{});
+  When(FlashPrompt, [this] { run_.StopSignals().Send(StopSignal::Terminate); });
+  EXPECT_EQ(run_.Run(), 0);
+  EXPECT_EQ(run_.Log(), Lines(WholeRun.begin(), WholeRun.begin() + 3));
+  EXPECT_FALSE(run_.Form1().ApdComPort1.Open());
+  EXPECT_EQ(utility_.FilesLeft(), Lines{});
 }
 
 TEST_F(SafeFlash, OneStopSignalIsHeldAndTheUpgradeFinishes) {
   PressFlash();
   When(
-      TransferRunning, [this] { run.StopSignals().Send(StopSignal::Terminate); }, Second);
+      TransferRunning, [this] { run_.StopSignals().Send(StopSignal::Terminate); }, Second);
   QuitAtTheEnd();
-  EXPECT_EQ(run.Run(), 0);
-  EXPECT_EQ(run.Log(), WholeRun);
+  EXPECT_EQ(run_.Run(), 0);
+  EXPECT_EQ(run_.Log(), WholeRun);
   EXPECT_TRUE(Received() == MainHex) << "the modem does not hold the image";
-  EXPECT_NE(run.Errors().find("SIGTERM held"), std::string::npos) << run.Errors();
+  EXPECT_NE(run_.Errors().find("SIGTERM held"), std::string::npos) << run_.Errors();
 }
 
 TEST_F(SafeFlash, ASecondStopSignalEndsTheRunAsInterrupted) {
@@ -141,17 +141,17 @@ TEST_F(SafeFlash, ASecondStopSignalEndsTheRunAsInterrupted) {
   When(
       TransferRunning,
       [this] {
-        run.StopSignals().Send(StopSignal::Interrupt);
-        run.User().At(run.Loop().Now() + Second,
-                      [this] { run.StopSignals().Send(StopSignal::HangUp); });
+        run_.StopSignals().Send(StopSignal::Interrupt);
+        run_.User().At(run_.Loop().Now() + Second,
+                       [this] { run_.StopSignals().Send(StopSignal::HangUp); });
       },
       Second);
-  EXPECT_EQ(run.Run(), 5);
-  EXPECT_EQ(run.Log(), UntilTransfer);
-  EXPECT_FALSE(run.Form1().ApdComPort1.Open());
+  EXPECT_EQ(run_.Run(), 5);
+  EXPECT_EQ(run_.Log(), UntilTransfer);
+  EXPECT_FALSE(run_.Form1().ApdComPort1.Open());
   EXPECT_LT(Received().size(), MainHex.size());
-  EXPECT_EQ(utility.FilesLeft(), Lines{});
-  EXPECT_NE(run.Errors().find("SIGINT held"), std::string::npos) << run.Errors();
+  EXPECT_EQ(utility_.FilesLeft(), Lines{});
+  EXPECT_NE(run_.Errors().find("SIGINT held"), std::string::npos) << run_.Errors();
 }
 
 }  // namespace

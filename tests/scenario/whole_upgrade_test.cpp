@@ -166,7 +166,7 @@ class DebugMode : public ::testing::Test {
  protected:
   // The dump that follows the heading, with the lengths the packager wrote.
   static Lines PackageDump(const PackagedUtility& utility) {
-    const package::PackageInfo info = package::ReadPackageFile(utility.File())->Info;
+    const package::PackageInfo info = package::ReadPackageFile(utility.File())->info;
     return {"Boot Length  = " + std::to_string(info.BootLength),
             "Main Length  = " + std::to_string(info.MainLength),
             "Boot Model   = xx518200",

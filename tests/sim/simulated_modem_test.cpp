@@ -13,18 +13,18 @@ class ModemCore : public ::testing::Test {
  protected:
   std::string Say(const std::string& bytes, Micros at = 0) {
     for (const char c : bytes)
-      modem->Receive(static_cast<std::uint8_t>(c), at);
+      modem_->Receive(static_cast<std::uint8_t>(c), at);
     return Heard();
   }
   std::string Heard() {
     std::string out;
-    while (modem->HasOutput())
-      out.push_back(static_cast<char>(modem->TakeOutput()));
+    while (modem_->HasOutput())
+      out.push_back(static_cast<char>(modem_->TakeOutput()));
     return out;
   }
-  void Reset(ModemOptions options) { modem.emplace(std::move(options)); }
+  void Reset(ModemOptions options) { modem_.emplace(std::move(options)); }
 
-  std::optional<SimulatedModem> modem;
+  std::optional<SimulatedModem> modem_;
 };
 
 struct CommandCase {
@@ -74,28 +74,28 @@ TEST_F(ModemCore, RepliesInLowerCaseWithoutEcho) {
 TEST_F(ModemCore, ASilentModemSaysNothingButStillListens) {
   Reset({.silent = true});
   EXPECT_EQ(Say("ATGBOOT5\r"), "");
-  EXPECT_EQ(modem->CurrentMode(), SimulatedModem::Mode::Boot);
+  EXPECT_EQ(modem_->CurrentMode(), SimulatedModem::Mode::Boot);
 }
 
 TEST_F(ModemCore, BootCodeStartsGoodCodeAndReportsDamagedCode) {
   Reset({.waitsInBootCode = true});
   EXPECT_EQ(Say("AT\r"), "AT\r\r\nBoot>");
   EXPECT_EQ(Say("ATGM\r"), "ATGM\r\r\nStarting Modem Code\r\n");
-  EXPECT_EQ(modem->CurrentMode(), SimulatedModem::Mode::Command);
+  EXPECT_EQ(modem_->CurrentMode(), SimulatedModem::Mode::Command);
 
   Reset({.code = CodeState::Missing});
   EXPECT_EQ(Say("ATGM\r"), "ATGM\r\r\nModem Code Missing\r\n\r\nBoot>");
-  EXPECT_EQ(modem->CurrentMode(), SimulatedModem::Mode::Boot);
+  EXPECT_EQ(modem_->CurrentMode(), SimulatedModem::Mode::Boot);
 }
 
 TEST_F(ModemCore, HexReceptionEndsWithAVerdictAndKeepsTheImage) {
   Reset({.waitsInBootCode = true});
   EXPECT_EQ(Say("AT{A}\r"), "AT{A}\r\r\nProg HEX\r\n");
   EXPECT_EQ(Say(":0300300002337A1E\r\n:00000001FF\r\n"), "\r\nProgram was successful\r\n\r\nBoot>");
-  ASSERT_EQ(modem->Images().size(), 1u);
-  EXPECT_EQ(modem->Images()[0].hexBytes, ":0300300002337A1E\r\n:00000001FF\r\n");
-  EXPECT_EQ(modem->Code(), CodeState::Good);
-  EXPECT_FALSE(modem->NextWakeUp());
+  ASSERT_EQ(modem_->Images().size(), 1u);
+  EXPECT_EQ(modem_->Images()[0].hexBytes, ":0300300002337A1E\r\n:00000001FF\r\n");
+  EXPECT_EQ(modem_->Code(), CodeState::Good);
+  EXPECT_FALSE(modem_->NextWakeUp());
 }
 
 // An image written by older tools ends with DOS end-of-file marks; they belong to the file, and
@@ -105,41 +105,41 @@ TEST_F(ModemCore, DosEndOfFileMarksAfterTheEndRecordBelongToTheImage) {
   Say("AT{A}\r");
   Say(":00000001FF\r\n\x1A\x1A");
   EXPECT_EQ(Say("ATGM\r"), "ATGM\r\r\nStarting Modem Code\r\n");
-  ASSERT_EQ(modem->Images().size(), 1u);
-  EXPECT_EQ(modem->Images()[0].hexBytes, ":00000001FF\r\n\x1A\x1A");
+  ASSERT_EQ(modem_->Images().size(), 1u);
+  EXPECT_EQ(modem_->Images()[0].hexBytes, ":00000001FF\r\n\x1A\x1A");
 }
 
 TEST_F(ModemCore, RecordsThatStopEndTheReceptionAfterTheTimeOut) {
   Reset({.waitsInBootCode = true, .rxDataTimeout = 1'000'000});
   Say("AT{A}\r");
   Say(":0300300002337A1E\r\n", 200'000);
-  ASSERT_EQ(modem->NextWakeUp(), 1'200'000);
-  modem->Advance(1'199'999);
+  ASSERT_EQ(modem_->NextWakeUp(), 1'200'000);
+  modem_->Advance(1'199'999);
   EXPECT_EQ(Heard(), "");
-  modem->Advance(1'200'000);
+  modem_->Advance(1'200'000);
   EXPECT_EQ(Heard(), "\r\nNo RX data timeout\r\n\r\nBoot>");
-  EXPECT_EQ(modem->Code(), CodeState::Corrupt);  // part of the new code was written
+  EXPECT_EQ(modem_->Code(), CodeState::Corrupt);  // part of the new code was written
 }
 
 TEST_F(ModemCore, FaultsStrikeAfterTheirCountOfHexBytes) {
   Reset({.waitsInBootCode = true, .dropLineAfterHexBytes = 3, .holdCtsAfterHexBytes = 5});
   Say("AT{A}\r");
   Say(":03");
-  EXPECT_TRUE(modem->ClearToSend());
-  EXPECT_TRUE(modem->TakeLineDrop());
-  EXPECT_FALSE(modem->TakeLineDrop());
+  EXPECT_TRUE(modem_->ClearToSend());
+  EXPECT_TRUE(modem_->TakeLineDrop());
+  EXPECT_FALSE(modem_->TakeLineDrop());
   Say("00");
-  EXPECT_FALSE(modem->ClearToSend());
+  EXPECT_FALSE(modem_->ClearToSend());
 }
 
 TEST_F(ModemCore, ADropAfterNoHexBytesComesOnceProgHexHasGoneOut) {
   Reset({.waitsInBootCode = true, .dropLineAfterHexBytes = 0});
   for (const char c : std::string("AT{A}\r"))
-    modem->Receive(static_cast<std::uint8_t>(c), 0);
-  EXPECT_FALSE(modem->TakeLineDrop());  // the answer has not gone out yet
+    modem_->Receive(static_cast<std::uint8_t>(c), 0);
+  EXPECT_FALSE(modem_->TakeLineDrop());  // the answer has not gone out yet
   EXPECT_EQ(Heard(), "AT{A}\r\r\nProg HEX\r\n");
-  EXPECT_TRUE(modem->TakeLineDrop());
-  EXPECT_FALSE(modem->TakeLineDrop());
+  EXPECT_TRUE(modem_->TakeLineDrop());
+  EXPECT_FALSE(modem_->TakeLineDrop());
 }
 
 // Work that takes the modem a while: the answer comes when it is done, and what arrives
@@ -162,10 +162,10 @@ TEST_P(SlowWork, AnswersLateAndHandlesWhatCameMeanwhile) {
   Say(c.before);
   EXPECT_EQ(Say(c.command, 1'000), c.echo);
   EXPECT_EQ(Say("AT\r", 2'000), "");
-  ASSERT_EQ(modem->NextWakeUp(), 1'000 + c.takes);
-  modem->Advance(1'000 + c.takes - 1);
+  ASSERT_EQ(modem_->NextWakeUp(), 1'000 + c.takes);
+  modem_->Advance(1'000 + c.takes - 1);
   EXPECT_EQ(Heard(), "");
-  modem->Advance(1'000 + c.takes);
+  modem_->Advance(1'000 + c.takes);
   EXPECT_EQ(Heard(), c.answer);
 }
 
@@ -208,8 +208,8 @@ TEST_F(ModemCore, WritingTheFlashKeepsTheLineEndThatCameMeanwhile) {
   Say("AT{A}\r");
   Say(":00000001FF");
   Say("\r\n", 500'000);
-  modem->Advance(1'000'000);
-  EXPECT_EQ(modem->Images().back().hexBytes, ":00000001FF\r\n");
+  modem_->Advance(1'000'000);
+  EXPECT_EQ(modem_->Images().back().hexBytes, ":00000001FF\r\n");
 }
 
 TEST_F(ModemCore, ReportsProgressDuringTheReception) {
@@ -227,14 +227,14 @@ TEST_F(ModemCore, LowersCtsBrieflyAfterEachBlockAndItsTimeOutWaitsForIt) {
          .ctsDropTime = 20'000});
   Say("AT{A}\r");
   Say(":03", 100);
-  EXPECT_TRUE(modem->ClearToSend());
+  EXPECT_TRUE(modem_->ClearToSend());
   Say("0", 100);
-  EXPECT_FALSE(modem->ClearToSend());
-  ASSERT_EQ(modem->NextWakeUp(), 20'100);
-  modem->Advance(20'100);
-  EXPECT_TRUE(modem->ClearToSend());
-  EXPECT_EQ(modem->NextWakeUp(), 1'020'100);
-  EXPECT_EQ(modem->CurrentMode(), SimulatedModem::Mode::Hex);
+  EXPECT_FALSE(modem_->ClearToSend());
+  ASSERT_EQ(modem_->NextWakeUp(), 20'100);
+  modem_->Advance(20'100);
+  EXPECT_TRUE(modem_->ClearToSend());
+  EXPECT_EQ(modem_->NextWakeUp(), 1'020'100);
+  EXPECT_EQ(modem_->CurrentMode(), SimulatedModem::Mode::Hex);
 }
 
 TEST_F(ModemCore, GreetsWhenItsCodeStartsAndRingsAfterEachAnswer) {

@@ -6,8 +6,8 @@
 namespace lz_tool {
 namespace {
 
-constexpr const char* kDescriptors = "/proc/self/fd";
-constexpr const char* kDescriptorInfo = "/proc/self/fdinfo/";
+constexpr const char* Descriptors = "/proc/self/fd";
+constexpr const char* DescriptorInfo = "/proc/self/fdinfo/";
 
 // The "pos:" line of a descriptor's information.
 std::optional<std::int64_t> ReadOffset(const std::string& infoFile) {
@@ -25,9 +25,9 @@ std::optional<std::int64_t> ReadOffset(const std::string& infoFile) {
 std::optional<std::int64_t> InputPosition::Current() const {
   if (!identity_) return std::nullopt;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(kDescriptors, error)) {
+  for (const auto& entry : std::filesystem::directory_iterator(Descriptors, error)) {
     if (platform::IdentityOf(entry.path().string()) == identity_) {
-      return ReadOffset(kDescriptorInfo + entry.path().filename().string());
+      return ReadOffset(DescriptorInfo + entry.path().filename().string());
     }
   }
   return std::nullopt;

@@ -29,7 +29,7 @@ class ReportDisplay {
       : err_(streams.err),
         inputSize_(files.inputSize),
         position_(files.input),
-        showBar_(streams.showProgress && files.inputSize > lz::kLZBlockSize) {}
+        showBar_(streams.showProgress && files.inputSize > lz::LZBlockSize) {}
 
   lz::TLZReportProc Proc() {
     return [this](lz::TLZReportRec&, std::int32_t count) { Report(count); };
@@ -37,9 +37,9 @@ class ReportDisplay {
 
  private:
   void Report(std::int32_t count) {
-    if (count == lz::kReportStart) {
+    if (count == lz::ReportStart) {
       if (showBar_) bar_ = std::make_unique<ProgressBar>(err_, inputSize_);
-    } else if (count == lz::kReportEnd) {
+    } else if (count == lz::ReportEnd) {
       if (bar_) bar_->Finish();
       bar_.reset();
     } else if (bar_) {
@@ -92,7 +92,7 @@ int RunCodec(const CommandLine& line, const ToolStreams& streams) {
   ReportDisplay display(streams, files);
   lz::LZObj codec(files.input, pending.Path());
   codec.ConfirmProc = [&](lz::TLZReportRec&, const std::string&) {
-    return replacing ? question.Ask(files.output) : lz::kConfirmOverwrite;
+    return replacing ? question.Ask(files.output) : lz::ConfirmOverwrite;
   };
   codec.ReportProc = display.Proc();
   const bool compress = line.command == Command::Compress;
@@ -108,7 +108,7 @@ int RunCodec(const CommandLine& line, const ToolStreams& streams) {
     if (error.Path() != pending.Path()) throw;
     throw platform::EInOutError(error.ErrorCode(), error.Message(), files.output);
   }
-  if (result == lz::kLZSkipped) return ReportDeclined(question, streams);
+  if (result == lz::LZSkipped) return ReportDeclined(question, streams);
   if (compress && !files.header) StoreCodePageName(pending.Path(), files.input);
   if (!compress && files.header && result != files.header->UncompressedSize) {
     streams.err << "tessary-lz: expand " << line.input << ": the archive promises "

@@ -6,11 +6,11 @@ std::uint8_t OverwriteQuestion::Ask(const std::string& outFileName) {
   askedAbout_ = outFileName;
   if (assumeYes_) {
     outcome_ = Outcome::Overwrite;
-    return lz::kConfirmOverwrite;
+    return lz::ConfirmOverwrite;
   }
   if (!interactive_) {
     outcome_ = Outcome::Refused;
-    return lz::kConfirmSkip;
+    return lz::ConfirmSkip;
   }
   for (;;) {
     out_ << outFileName << " exists. Overwrite? [y]es, [n]o, [a]bort: " << std::flush;
@@ -19,15 +19,15 @@ std::uint8_t OverwriteQuestion::Ask(const std::string& outFileName) {
     const bool answered = static_cast<bool>(std::getline(in_, answer));
     if (answered && (answer == "y" || answer == "Y" || answer == "yes")) {
       outcome_ = Outcome::Overwrite;
-      return lz::kConfirmOverwrite;
+      return lz::ConfirmOverwrite;
     }
     if (answered && (answer == "n" || answer == "N" || answer == "no")) {
       outcome_ = Outcome::Skip;
-      return lz::kConfirmSkip;
+      return lz::ConfirmSkip;
     }
     if (!answered || answer == "a" || answer == "A" || answer == "abort") {
       outcome_ = Outcome::Abort;
-      return lz::kConfirmAbort;
+      return lz::ConfirmAbort;
     }
   }
 }

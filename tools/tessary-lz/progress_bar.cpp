@@ -6,7 +6,7 @@
 namespace lz_tool {
 namespace {
 
-constexpr int kWidth = 40;
+constexpr int Width = 40;
 
 }  // namespace
 
@@ -23,8 +23,8 @@ void ProgressBar::Finish() {
 
 void ProgressBar::Draw() {
   const std::int64_t percent = total_ > 0 ? done_ * 100 / total_ : 100;
-  const auto filled = static_cast<std::size_t>(total_ > 0 ? done_ * kWidth / total_ : kWidth);
-  out_ << '\r' << '[' << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] "
+  const auto filled = static_cast<std::size_t>(total_ > 0 ? done_ * Width / total_ : Width);
+  out_ << '\r' << '[' << std::string(filled, '#') << std::string(Width - filled, '.') << "] "
        << percent << "% " << done_ << '/' << total_ << " bytes" << std::flush;
 }
 

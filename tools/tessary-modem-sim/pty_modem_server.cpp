@@ -17,10 +17,10 @@
 namespace tessary_modem_sim {
 namespace {
 
-constexpr std::size_t kReadChunk = 4096;
-constexpr sim::Micros kDropDelayUs = 50'000;
-constexpr sim::Micros kMostDropDelayUs = 1'000'000;
-constexpr sim::Micros kDropPollUs = 5'000;
+constexpr std::size_t ReadChunk = 4096;
+constexpr sim::Micros DropDelayUs = 50'000;
+constexpr sim::Micros MostDropDelayUs = 1'000'000;
+constexpr sim::Micros DropPollUs = 5'000;
 
 [[noreturn]] void Fail(const std::string& what) {
   throw platform::Exception(what + ": " + std::strerror(errno));
@@ -98,7 +98,7 @@ int PtyModemServer::PollTimeoutMs(Micros now, bool wantInput) const {
     wait = wait < 0 ? micros : std::min(wait, micros);
   };
   if (const auto wakeUp = modem_.NextWakeUp()) sooner(*wakeUp - now);
-  if (droppingSince_) sooner(kDropPollUs);
+  if (droppingSince_) sooner(DropPollUs);
   if (!wantInput && modem_.ClearToSend() && pacer_.Paced()) sooner(pacer_.NextBatchAt() - now);
   if (wait < 0) return -1;
   return static_cast<int>((wait + 999) / 1000);
@@ -107,14 +107,14 @@ int PtyModemServer::PollTimeoutMs(Micros now, bool wantInput) const {
 // A hang-up throws away what the other side has not read yet, so the modem's last words go
 // first: the line goes a moment after they have been read, or at the latest after a while.
 bool PtyModemServer::LineMayGo(Micros now) const {
-  if (now >= *droppingSince_ + kMostDropDelayUs) return true;
+  if (now >= *droppingSince_ + MostDropDelayUs) return true;
   int unread = 0;
   if (ioctl(pty_.SlaveFd(), FIONREAD, &unread) != 0) unread = 0;
-  return now >= *droppingSince_ + kDropDelayUs && pendingOutput_.empty() && unread == 0;
+  return now >= *droppingSince_ + DropDelayUs && pendingOutput_.empty() && unread == 0;
 }
 
 void PtyModemServer::TakeInput(Micros now) {
-  std::uint8_t buffer[kReadChunk];
+  std::uint8_t buffer[ReadChunk];
   const ssize_t got = read(pty_.MasterFd(), buffer, std::min(pacer_.Due(now), sizeof buffer));
   if (got > 0) heldInput_.insert(heldInput_.end(), buffer, buffer + got);
   // Bytes already on their way when the modem lowers CTS wait in its FIFO until it raises it;

@@ -68,13 +68,13 @@ void Show(const std::string& path, std::ostream& out) {
     Fail("--show", error.NamingTheFile());
   }
   if (!package) Fail("--show", path + " carries no firmware package");
-  for (const std::string& line : package::PackageInfoDump(package->Info))
+  for (const std::string& line : package::PackageInfoDump(package->info))
     out << line << '\n';
-  const package::PackageTail& tail = package->Tail;
-  out << PieceLine("Sound        = ", package->FileSize, tail.Sound) << '\n'
-      << PieceLine("Boot Archive = ", package->FileSize, tail.Boot) << '\n'
-      << PieceLine("Main Archive = ", package->FileSize, tail.Main) << '\n'
-      << PieceLine("Trailer      = ", package->FileSize, tail.Trailer) << '\n';
+  const package::PackageTail& tail = package->tail;
+  out << PieceLine("Sound        = ", package->fileSize, tail.sound) << '\n'
+      << PieceLine("Boot Archive = ", package->fileSize, tail.boot) << '\n'
+      << PieceLine("Main Archive = ", package->fileSize, tail.main) << '\n'
+      << PieceLine("Trailer      = ", package->fileSize, tail.trailer) << '\n';
 }
 
 void ListCountries(std::ostream& out) {
@@ -114,14 +114,14 @@ std::int64_t SizeOf(const std::string& path) {
 void Pack(const PackOptions& options, const PackEnvironment& environment, std::ostream& out,
           std::ostream& err) {
   package::PackageRequest request;
-  request.Info = TrailerOf(options);
+  request.info = TrailerOf(options);
   const std::string base = options.base ? *options.base : DefaultBase(environment.baseCandidates);
   CheckOutputIsNoInput(options, base);
-  request.MainHexFile = options.mainHex;
-  request.BootHexFile = options.bootHex;
-  request.Sound = options.sound ? ReadSound(*options.sound) : package::BuiltInAlertSound();
+  request.mainHexFile = options.mainHex;
+  request.bootHexFile = options.bootHex;
+  request.sound = options.sound ? ReadSound(*options.sound) : package::BuiltInAlertSound();
   const PreparedBase prepared(base, options.out, environment.stripTool);
-  request.BaseFile = prepared.Path();
+  request.baseFile = prepared.Path();
   package::PackageInfo written;
   try {
     written = package::WritePackage(request, options.out);

@@ -73,7 +73,7 @@ void CopyStart(const std::string& from, std::int64_t length, const std::string& 
   for (std::int64_t left = length; left > 0;) {
     const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(left, block.size()));
     const std::size_t got = in.Read(std::span(block).first(wanted));
-    if (got == 0) platform::RaiseFileError(platform::kErrorReadBeyondEnd, from);
+    if (got == 0) platform::RaiseFileError(platform::ErrorReadBeyondEnd, from);
     out.Write(std::span(block).first(got));
     left -= static_cast<std::int64_t>(got);
   }
