@@ -79,14 +79,14 @@ void AddPort(const std::string& value, bool flashAll, CommandOptions& options) {
     return;
   }
   const std::size_t equals = value.find('=');
-  const std::optional<std::uint8_t> com =
-      equals == std::string::npos ? std::nullopt : ComNumber(value.substr(0, equals));
-  if (!com || equals + 1 == value.size()) {
+  // 0 for no COM: GCC's -Os sees an optional<uint8_t> read as uninitialised.
+  const int com = equals == std::string::npos ? 0 : ComNumber(value.substr(0, equals)).value_or(0);
+  if (com == 0 || equals + 1 == value.size()) {
     throw UsageError("--port " + value + ": expected COMn=DEVICE with n from 1 to 4" +
                      (flashAll ? ", or a DEVICE" : " (a plain DEVICE only with --flash all)"));
   }
-  std::optional<std::string>& port = options.ports[*com - 1];
-  if (port) throw UsageError("--port " + value + ": COM" + std::to_string(*com) + " named twice");
+  std::optional<std::string>& port = options.ports[com - 1];
+  if (port) throw UsageError("--port " + value + ": COM" + std::to_string(com) + " named twice");
   port = value.substr(equals + 1);
 }
 
